@@ -1,0 +1,14 @@
+#include "catalogue/star_table.h"
+
+bool StarTable::append(StarEntry entry) {
+  if (entries_.size() >= kMaxEntries) return false;
+  entries_.push_back(std::move(entry));
+  return true;
+}
+
+void StarTable::release() {
+  entries_.clear();
+  entries_.shrink_to_fit();
+}
+
+void releaseStarTable(StarTable& table) { table.release(); }

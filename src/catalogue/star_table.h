@@ -1,0 +1,56 @@
+// The star catalogue in memory: entries numbered from 1 in file order, read-only after the load.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+inline constexpr double kMapUnitsPerLightYear = 4.0;
+inline constexpr size_t kNameLength = 30;
+inline constexpr size_t kTypeLabelLength = 10;
+inline constexpr size_t kMaxEntries = 65535;  // what the 16-bit entry count can count
+inline constexpr const char* kCatalogueFileName = "vintelso.dat";
+
+struct StarEntry {
+  double x = 0.0;  // map units
+  double y = 0.0;
+  double z = 0.0;
+  std::string name;       // at most kNameLength bytes
+  std::string typeLabel;  // at most kTypeLabelLength bytes
+  double extra = 0.0;
+};
+
+class StarTable {
+ public:
+  uint16_t entryCount() const { return static_cast<uint16_t>(entries_.size()); }
+  // True for the entry numbers that were loaded, 1..entryCount.
+  bool holds(long number) const { return number >= 1 && number <= static_cast<long>(entries_.size()); }
+  // Only for numbers the table holds.
+  const StarEntry& entry(long number) const { return entries_[static_cast<size_t>(number - 1)]; }
+  // The entry, or nullptr for a number the table does not hold.
+  const StarEntry* find(long number) const { return holds(number) ? &entry(number) : nullptr; }
+  std::span<const StarEntry> entries() const { return entries_; }
+
+  // False, storing nothing, once the table holds kMaxEntries.
+  bool append(StarEntry entry);
+  void release();
+
+ private:
+  std::vector<StarEntry> entries_;
+};
+
+// Why the catalogue could not be read.
+struct CatalogueFailure {
+  std::string fileName;
+  std::string reason;  // the system's words, e.g. "No such file or directory"
+};
+
+// Loads ./vintelso.dat (or a name that differs only in case) into an empty table.
+std::optional<CatalogueFailure> loadCatalogue(StarTable& table);
+// Loads the catalogue at path into an empty table.
+std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
+void releaseStarTable(StarTable& table);

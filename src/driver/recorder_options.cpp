@@ -1,0 +1,62 @@
+#include "driver/recorder_options.h"
+
+#include <charconv>
+
+const char* const kRecorderUsage =
+    "usage: quendarilumen-record [OPTIONS] [--] [WORD ...]\n"
+    "Runs the viewer off-screen on ./vintelso.dat with WORD ... as its command line.\n"
+    "  --keys FILE        key script (without it no key is ever pressed)\n"
+    "  --frames N         send Esc ahead of the queue after the N-th page swap\n"
+    "  --trace FILE       write every display operation, one a line ('-' for standard output)\n"
+    "  --png DIR          write each page put on view as DIR/frame-NNNNNN.png\n"
+    "  --screenshot FILE  write the page on view when the display closes\n"
+    "  --no-display       make opening the display fail\n"
+    "Exit status: the viewer's (0, 1, 255), 2 for a bad option, 3 when the key script ran out.\n";
+
+namespace {
+
+std::optional<long> readCount(const std::string& text) {
+  long value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (problem != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> readRecorderOptions(std::span<const std::string> arguments, RecorderOptions& options) {
+  size_t index = 0;
+  auto nextValue = [&]() -> std::optional<std::string> {
+    if (index + 1 >= arguments.size()) return std::nullopt;
+    return arguments[++index];
+  };
+  for (; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (argument == "--") {
+      ++index;
+      break;
+    }
+    if (argument.rfind("--", 0) != 0) break;
+    if (argument == "--no-display") {
+      options.noDisplay = true;
+    } else if (argument == "--help") {
+      options.help = true;
+    } else if (argument == "--keys" || argument == "--trace" || argument == "--png" || argument == "--screenshot" ||
+               argument == "--frames") {
+      const std::optional<std::string> text = nextValue();
+      if (!text || text->empty()) return argument + " needs a value";
+      if (argument == "--keys") options.keysFile = *text;
+      if (argument == "--trace") options.traceFile = *text;
+      if (argument == "--png") options.pngFolder = *text;
+      if (argument == "--screenshot") options.screenshotFile = *text;
+      if (argument == "--frames") {
+        options.frames = readCount(*text);
+        if (!options.frames) return "--frames needs a whole number, not '" + *text + "'";
+      }
+    } else {
+      return "unknown option '" + argument + "'";
+    }
+  }
+  options.words.assign(arguments.begin() + static_cast<long>(index), arguments.end());
+  return std::nullopt;
+}

@@ -1,0 +1,33 @@
+#include "platform/keyboard.h"
+
+void KeyQueue::pushFront(uint8_t code) {
+  if (prefixJustRead_ && !codes_.empty())
+    codes_.insert(codes_.begin() + 1, code);
+  else
+    codes_.push_front(code);
+}
+
+uint8_t KeyQueue::pop() {
+  const uint8_t code = codes_.front();
+  codes_.pop_front();
+  prefixJustRead_ = code == 0;
+  return code;
+}
+
+bool Keyboard::keyWaiting() {
+  source_.collectKeys(queue_, false);
+  return queue_.hasKey();
+}
+
+void Keyboard::waitForKey() {
+  while (!keyWaiting()) source_.collectKeys(queue_, true);
+}
+
+uint8_t Keyboard::readKey() {
+  waitForKey();
+  if (queue_.breakPending()) {
+    queue_.clear();
+    throw BreakRequest{};
+  }
+  return queue_.pop();
+}

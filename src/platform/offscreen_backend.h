@@ -1,0 +1,54 @@
+// Off-screen backend of the recorder.
+//
+// Implements: a display that is always there (or never, to exercise a failed open), writing each page
+// put on view at a page swap as a PNG and the page on view at close as a screenshot; and a scripted
+// keyboard whose batches join the queue after given page swaps, with an optional frame limit that
+// sends an Esc ahead of the queue. Nothing here paces: pages follow one another as fast as drawn.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+
+// Thrown when the program waits for a key and the script has none left.
+struct KeyScriptEnded {};
+
+struct OffscreenOptions {
+  bool failOpen = false;
+  std::optional<long> frameLimit;                  // Esc jumps the queue after this page swap
+  std::optional<std::filesystem::path> pngFolder;  // one PNG a page swap
+  std::optional<std::filesystem::path> screenshot;  // the page on view at close
+  KeyScript keys;
+};
+
+class OffscreenBackend : public DisplayBackend, public KeySource {
+ public:
+  explicit OffscreenBackend(OffscreenOptions options) : options_(std::move(options)) {}
+
+  bool open() override { return !options_.failOpen; }
+  void show(const Page& page) override;
+  void close() override;
+  void restoreTextScreen() override {}
+  void abandon() override {}
+  void collectKeys(KeyQueue& queue, bool wait) override;
+
+  long pageSwaps() const { return shows_ > 0 ? shows_ - 1 : 0; }
+  // The first file that could not be written, if any.
+  const std::optional<std::string>& writeError() const { return writeError_; }
+
+ private:
+  void joinBatch(KeyQueue& queue);
+  void writePng(const Page& page, const std::filesystem::path& path);
+
+  OffscreenOptions options_;
+  const Page* onView_ = nullptr;
+  long shows_ = 0;  // the first show is start-up's, not a page swap
+  size_t nextBatch_ = 0;
+  bool escapeSent_ = false;
+  std::optional<std::string> writeError_;
+};

@@ -1,0 +1,86 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+
+#include "platform/font.h"
+
+const std::array<Rgb, kPaletteSize> kPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+namespace {
+
+bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+}  // namespace
+
+void Screen::reset() {
+  for (Page& page : pages_) {
+    page.pixels.fill(0);
+    page.textCells.clear();
+  }
+  active_ = 0;
+  visual_ = 0;
+  colour_ = 15;
+}
+
+void Screen::clearActivePage() {
+  Page& page = pages_[active_];
+  page.pixels.fill(0);
+  page.textCells.clear();
+}
+
+void Screen::plot(int x, int y, uint8_t colour) {
+  pages_[active_].pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour;
+}
+
+void Screen::putPixel(int x, int y, int colour) {
+  if (onScreen(x, y)) plot(x, y, static_cast<uint8_t>(colour & 0x0f));
+}
+
+void Screen::drawHorizontalLine(int x1, int x2, int y) {
+  if (y < 0 || y >= kScreenHeight) return;
+  const int from = std::max(x1, 0);
+  const int to = std::min(x2, kScreenWidth - 1);
+  for (int x = from; x <= to; ++x) plot(x, y, colour_);
+}
+
+void Screen::drawVerticalLine(int x, int y1, int y2) {
+  if (x < 0 || x >= kScreenWidth) return;
+  const int from = std::max(y1, 0);
+  const int to = std::min(y2, kScreenHeight - 1);
+  for (int y = from; y <= to; ++y) plot(x, y, colour_);
+}
+
+void Screen::drawRectangle(int x1, int y1, int x2, int y2) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  drawHorizontalLine(left, right, top);
+  drawHorizontalLine(left, right, bottom);
+  drawVerticalLine(left, top, bottom);
+  drawVerticalLine(right, top, bottom);
+}
+
+void Screen::drawGlyph(int x, int y, uint8_t code) {
+  const GlyphRows& rows = kFontGlyphs[code];
+  for (int row = 0; row < kGlyphSize; ++row)
+    for (int column = 0; column < kGlyphSize; ++column)
+      if (rows[row] & (0x80u >> column)) plot(x + column, y + row, colour_);
+}
+
+void Screen::drawText(int x, int y, std::string_view text) {
+  // Wide arithmetic: a long text walks past the 16-bit range without wrapping back on screen.
+  long cellX = x;
+  for (const char character : text) {
+    if (cellX >= 0 && cellX <= kScreenWidth - kGlyphSize && y >= 0 && y <= kScreenHeight - kGlyphSize) {
+      const auto code = static_cast<uint8_t>(character);
+      drawGlyph(static_cast<int>(cellX), y, code);
+      pages_[active_].textCells.push_back(
+          {static_cast<int16_t>(cellX), static_cast<int16_t>(y), colour_, code});
+    }
+    cellX += kGlyphSize;
+  }
+}

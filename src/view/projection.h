@@ -1,0 +1,24 @@
+// Turning a stored position into a screen point and a depth for the view's three angles.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/star_table.h"
+#include "driver/view_state.h"
+
+struct ProjectedPoint {
+  int16_t screenX;
+  int16_t screenY;
+  int16_t depth;
+};
+
+// The sines and cosines of the three angles, worked out once a frame.
+struct ViewTurn {
+  double yawCos, yawSin;
+  double pitchCos, pitchSin;
+  double rollCos, rollSin;
+};
+
+ViewTurn viewTurnFor(const ViewState& view);
+ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn);
+ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view);

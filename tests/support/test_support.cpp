@@ -1,0 +1,120 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "platform/png_file.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() / ("quendarilumen-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("cannot make a scratch folder");
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchFolder::write(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + (path_ / name).string());
+}
+
+std::string ScratchFolder::read(std::string_view name) const { return readFile(path_ / name); }
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder) {
+  const ScratchFolder capture;
+  const std::string outPath = capture / "out", errPath = capture / "err";
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t child = 0;
+  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) throw std::runtime_error("cannot start " + program);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  ProcessResult result;
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+ProcessResult runRecorder(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  return runProgram(QUENDARILUMEN_RECORDER, arguments, folder);
+}
+
+ProcessResult traceRun(const ScratchFolder& folder, std::string_view keys, std::vector<std::string> extra) {
+  folder.write("keys.txt", keys);
+  std::vector<std::string> arguments{"--keys", (folder / "keys.txt").string(), "--trace", "-"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return runRecorder(folder.path(), arguments);
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path) {
+  const std::optional<PngImage> image = readPng(path);
+  if (!image || image->width != kScreenWidth || image->height != kScreenHeight) return std::nullopt;
+  std::vector<uint8_t> indices;
+  indices.reserve(image->pixels.size());
+  for (const Rgb& pixel : image->pixels) {
+    int found = -1;
+    for (int index = 0; index < kPaletteSize && found < 0; ++index)
+      if (kPalette[index].red == pixel.red && kPalette[index].green == pixel.green && kPalette[index].blue == pixel.blue)
+        found = index;
+    if (found < 0) return std::nullopt;
+    indices.push_back(static_cast<uint8_t>(found));
+  }
+  return indices;
+}
+
+std::filesystem::path sourcePath(std::string_view relative) {
+  return std::filesystem::path(QUENDARILUMEN_SOURCE_DIR) / relative;
+}

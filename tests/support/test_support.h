@@ -1,0 +1,53 @@
+// What the tests share: scratch folders, catalogue files, and runs of the recorder as a separate process.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  // Writes the bytes as they are.
+  void write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  int exitStatus = -1;  // the exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// Runs a program in folder with the arguments; standard input is /dev/null.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder);
+
+// The recorder with its options and words, in folder.
+ProcessResult runRecorder(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+
+// Runs the recorder in folder with the key script and returns its trace (stdout); "--trace -" is added.
+ProcessResult traceRun(const ScratchFolder& folder, std::string_view keys, std::vector<std::string> extra = {});
+
+// The lines of text, without their line ends.
+std::vector<std::string> splitLines(std::string_view text);
+
+// The palette indices of a PNG the recorder wrote; nothing if it is not a 640 x 350 page.
+std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path);
+
+// The root of the source tree, for committed fixtures and the bundled catalogue.
+std::filesystem::path sourcePath(std::string_view relative);
