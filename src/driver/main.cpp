@@ -7,15 +7,29 @@
 
 #include "driver/viewer.h"
 #include "platform/platform_backend.h"
+#if QUENDARILUMEN_HAVE_WINDOW
+#include "platform/window_backend.h"
+#endif
+#if QUENDARILUMEN_HAVE_TERMINAL
+#include "platform/terminal_backend.h"
+#endif
 
 namespace {
 
-// The displays to try, in order: QUENDARILUMEN_DISPLAY=window or =terminal forces one.
+// The displays to try, in order: a window where there is a graphical session, else the terminal.
+// QUENDARILUMEN_DISPLAY=window or =terminal forces one; any other value tries none.
 std::vector<std::unique_ptr<PlatformBackend>> displayCandidates() {
-  std::vector<std::unique_ptr<PlatformBackend>> candidates;
   const char* forced = std::getenv("QUENDARILUMEN_DISPLAY");
   const std::string_view choice = forced ? forced : "";
-  (void)choice;
+  const bool any = choice.empty();
+  std::vector<std::unique_ptr<PlatformBackend>> candidates;
+#if QUENDARILUMEN_HAVE_WINDOW
+  if (any || choice == "window") candidates.push_back(makeWindowBackend());
+#endif
+#if QUENDARILUMEN_HAVE_TERMINAL
+  if (any || choice == "terminal") candidates.push_back(makeTerminalBackend());
+#endif
+  (void)any;
   return candidates;
 }
 
