@@ -1,8 +1,12 @@
 // The view's motion once a frame, and the keyboard commands.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/view_state.h"
 #include "platform/keyboard.h"
+
+inline constexpr int16_t kSpeedBound = 180;  // degrees per frame, either way
 
 // Moves each angle by its speed and brings it back into one turn.
 void advanceAngles(ViewState& view);

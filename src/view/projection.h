@@ -19,6 +19,13 @@ struct ViewTurn {
   double rollCos, rollSin;
 };
 
+inline constexpr int16_t kViewCentreX = 220;
+inline constexpr int16_t kViewCentreY = 175;
+
+// Truncates toward zero and keeps the low 16 bits as two's complement (40000 gives -25536).
+// Exact for every finite value, however large; NaN and the infinities give 0.
+int16_t truncateToWord(double value);
+
 ViewTurn viewTurnFor(const ViewState& view);
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn);
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view);

@@ -1,4 +1,49 @@
-// Placeholder until the star field lands.
 #include "view/star_field.h"
 
-void drawStarField(Display&, const StarTable&, ViewState&) {}
+#include <algorithm>
+
+#include "view/projection.h"
+
+namespace {
+
+constexpr int16_t kFarthestBandDepth = -300;
+constexpr int16_t kNearestBandDepth = 300;
+
+// Corners beyond the 16-bit range are held at its ends: such a box lies wholly off the page either
+// way, and a wrapped corner would stretch it across the screen.
+int16_t markerCorner(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+void drawMarker(Display& display, ViewState& view, const ProjectedPoint& point, uint8_t farColour,
+                uint8_t nearColour) {
+  applyDepthColour(view, point.depth, farColour, nearColour);
+  display.setColour(view.pointColour);
+  display.drawRectangle(markerCorner(point.screenX - 3), markerCorner(point.screenY - 2),
+                        markerCorner(point.screenX + 3), markerCorner(point.screenY + 2));
+  display.putPixel(point.screenX, point.screenY, view.pointColour);
+}
+
+}  // namespace
+
+void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t nearColour) {
+  if (depth >= kFarthestBandDepth && depth < 0)
+    view.pointColour = farColour;
+  else if (depth >= 0 && depth <= kNearestBandDepth)
+    view.pointColour = nearColour;
+}
+
+void drawStarField(Display& display, const StarTable& table, ViewState& view) {
+  const ViewTurn turn = viewTurnFor(view);
+  long number = 0;
+  for (const StarEntry& entry : table.entries()) {
+    ++number;
+    const ProjectedPoint point = projectEntry(entry, turn);
+    applyDepthColour(view, point.depth, kFarPointColour, kNearPointColour);
+    display.putPixel(point.screenX, point.screenY, view.pointColour);
+    if (number == view.selectionA)
+      drawMarker(display, view, point, kFarMarkerColourA, kNearMarkerColourA);
+    else if (number == view.selectionB)
+      drawMarker(display, view, point, kFarMarkerColourB, kNearMarkerColourB);
+    else if (number == 1)
+      display.putPixel(point.screenX, point.screenY, kFirstEntryColour);
+  }
+}
