@@ -1,0 +1,109 @@
+#include "view/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+ViewState viewAt(double yaw, double pitch, double roll) {
+  ViewState view;
+  view.yawAngle = yaw;
+  view.pitchAngle = pitch;
+  view.rollAngle = roll;
+  return view;
+}
+
+StarEntry entryAt(double x, double y, double z) {
+  StarEntry entry;
+  entry.x = x;
+  entry.y = y;
+  entry.z = z;
+  return entry;
+}
+
+TEST(TruncateToWord, TruncatesTowardZeroAndKeepsTheLowSixteenBits) {
+  struct Case {
+    double value;
+    int16_t expected;
+  };
+  const double huge = std::numeric_limits<double>::max();
+  const Case cases[] = {
+      {2.9, 2},           {-2.9, -2},          {-0.5, 0},          {32767.99, 32767},   {-32768.5, -32768},
+      {32768.0, -32768},  {40000.0, -25536},   {65537.0, 1},       {-65537.0, -1},      {-40000.0, 25536},
+      {2147483647.5, -1}, {-2147483648.0, 0},  {2147483648.0, 0},  {2147549183.0, -1},  {4294967296.0 + 5.7, 5},
+      {-4294967301.2, -5}, {1e308, 0},         {huge, 0},          {-huge, 0},         
+      {9007199254740991.0, -1},                {-9007199254740991.0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(truncateToWord(c.value), c.expected) << c.value;
+}
+
+TEST(TruncateToWord, NotANumberAndTheInfinitiesGiveZero) {
+  EXPECT_EQ(truncateToWord(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(truncateToWord(std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(truncateToWord(-std::numeric_limits<double>::infinity()), 0);
+}
+
+struct ProjectionCase {
+  double x, y, z;
+  double yaw, pitch, roll;
+  int16_t screenX, screenY, depth;
+};
+
+class ProjectEntry : public testing::TestWithParam<ProjectionCase> {};
+
+TEST_P(ProjectEntry, GivesTheScreenPointAndDepth) {
+  const ProjectionCase& c = GetParam();
+  const ProjectedPoint point = projectEntry(entryAt(c.x, c.y, c.z), viewAt(c.yaw, c.pitch, c.roll));
+  EXPECT_EQ(point.screenX, c.screenX);
+  EXPECT_EQ(point.screenY, c.screenY);
+  EXPECT_EQ(point.depth, c.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, ProjectEntry,
+                         testing::Values(ProjectionCase{40, -20, 100, 0, 0, 0, 263, 160, 100},
+                                         ProjectionCase{40, -20, 100, 0.5, 0, 0, 308, 160, 68},
+                                         ProjectionCase{40, -20, 100, 0, 0.5, 0.25, 270, 189, 97},
+                                         ProjectionCase{30, -100, 200, 0.5, 0.5, 0.5, 340, 118, 189},
+                                         ProjectionCase{-10.75, 2.5, -0.5, 0, 0, 0, 210, 176, 0},
+                                         ProjectionCase{-100, 60, -500, 0, 0, 0, 169, 196, -500}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ProjectEntry,
+    testing::Values(ProjectionCase{0, -100, 0, 0, 0, 0, 220, 102, 0},  // 100 * 0.73 is 73, not 72
+                    ProjectionCase{0, 100, 0, 0, 0, 0, 220, 248, 0},
+                    ProjectionCase{0, 0, 0, 1.0, 2.0, 3.0, 220, 175, 0},
+                    ProjectionCase{40000, 0, 0, 0, 0, 0, -25316, 175, 0},
+                    ProjectionCase{500, -300, -1024, 0, 0, 0, 220, 175, -1024},  // no perspective left
+                    ProjectionCase{100, 50, -2048, 0, 0, 0, 120, 139, -2048},    // mirrored
+                    ProjectionCase{32547, 0, 0, 0, 0, 0, 32767, 175, 0},
+                    ProjectionCase{32548, 0, 0, 0, 0, 0, -32768, 175, 0},   // the centre offset wraps
+                    ProjectionCase{1e308, 1e308, -1e308, 0, 0, 0, 220, 175, 0},
+                    ProjectionCase{1.5e308, 0, 1.5e308, 0.5, 0, 0, 220, 175, 0},  // an infinite sum gives 0
+                    ProjectionCase{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                   -std::numeric_limits<double>::infinity(), 0.5, 0.5, 0.5, 220, 175, 0}));
+
+// The vertical scale must give py * 73 / 100 truncated for every 16-bit py, which 0.73 in
+// floating point has to be shown to do; at zero angles and depth py is the stored y.
+TEST(ProjectEntryVerticalScale, EqualsSeventyThreeHundredthsForEverySixteenBitRow) {
+  const ViewTurn still = viewTurnFor(ViewState{});
+  for (int py = -32768; py <= 32767; ++py) {
+    const ProjectedPoint point = projectEntry(entryAt(0, py, 0), still);
+    ASSERT_EQ(point.screenY, py * 73 / 100 + 175) << "py " << py;
+  }
+}
+
+TEST(ProjectEntry, TurnFromTheViewEqualsTheTurnWorkedOutOnce) {
+  const ViewState view = viewAt(1.25, 4.5, 6.0);
+  const ViewTurn turn = viewTurnFor(view);
+  for (const StarEntry& entry : {entryAt(30, -100, 200), entryAt(-1234.5, 777, 42.25), entryAt(9000, -9000, 600)}) {
+    const ProjectedPoint once = projectEntry(entry, turn);
+    const ProjectedPoint each = projectEntry(entry, view);
+    EXPECT_EQ(once.screenX, each.screenX);
+    EXPECT_EQ(once.screenY, each.screenY);
+    EXPECT_EQ(once.depth, each.depth);
+  }
+}
+
+}  // namespace
