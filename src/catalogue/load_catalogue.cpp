@@ -1,9 +1,69 @@
-// Placeholder until the catalogue reader lands: one entry at the origin.
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "catalogue/catalogue_line.h"
+#include "catalogue/catalogue_reader.h"
 #include "catalogue/star_table.h"
 
-std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path&) {
-  table.append(StarEntry{});
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+CatalogueFailure failureFor(const std::filesystem::path& path, int error) { return {path.string(), std::strerror(error)}; }
+
+}  // namespace
+
+StarEntry makeStarEntry(CatalogueFields fields) {
+  StarEntry entry;
+  entry.x = fields.x * kMapUnitsPerLightYear;
+  entry.y = fields.y * kMapUnitsPerLightYear;
+  entry.z = fields.z * kMapUnitsPerLightYear;
+  if (fields.name.size() > kNameLength) fields.name.resize(kNameLength);
+  if (fields.typeLabel.size() > kTypeLabelLength) fields.typeLabel.resize(kTypeLabelLength);
+  entry.name = std::move(fields.name);
+  entry.typeLabel = std::move(fields.typeLabel);
+  entry.extra = fields.extra;
+  return entry;
+}
+
+int fillStarTable(StarTable& table, CatalogueReader& reader) {
+  do {
+    table.append(makeStarEntry(parseCatalogueLine(readCatalogueLine(reader))));
+  } while (table.entryCount() < kMaxEntries && !atCatalogueEnd(reader));
+  if (reader.error() != 0) table.release();  // no partial table: it would silently lack the stars after the failure
+  return reader.error();
+}
+
+std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path& folder) {
+  std::optional<std::string> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (equalIgnoringCase(name, kCatalogueFileName) && (!found || name < *found)) found = name;
+  }
+  return found;
+}
+
+std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path) {
+  FileSource source(path);
+  if (source.openError() != 0) return failureFor(path, source.openError());
+  CatalogueReader reader(source);
+  if (const int error = fillStarTable(table, reader)) return failureFor(path, error);
   return std::nullopt;
 }
 
-std::optional<CatalogueFailure> loadCatalogue(StarTable& table) { return loadCatalogueFile(table, kCatalogueFileName); }
+std::optional<CatalogueFailure> loadCatalogue(StarTable& table) {
+  std::filesystem::path path = kCatalogueFileName;
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+    if (const auto other = findCatalogueIgnoringCase(".")) path = *other;
+  return loadCatalogueFile(table, path);
+}

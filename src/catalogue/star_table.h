@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_line.h"
+
+class CatalogueReader;
+
 inline constexpr double kMapUnitsPerLightYear = 4.0;
 inline constexpr size_t kNameLength = 30;
 inline constexpr size_t kTypeLabelLength = 10;
@@ -54,3 +58,11 @@ std::optional<CatalogueFailure> loadCatalogue(StarTable& table);
 // Loads the catalogue at path into an empty table.
 std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
 void releaseStarTable(StarTable& table);
+
+// The entry for one parsed line: coordinates in map units, name and type label cut to their lengths.
+StarEntry makeStarEntry(CatalogueFields fields);
+// Appends one entry per line until the data ends or the table is full, whatever the lines hold.
+// Returns 0, or the errno of a failed read, leaving the table empty.
+int fillStarTable(StarTable& table, CatalogueReader& reader);
+// The name in folder that equals vintelso.dat ignoring the case of A to Z (the first in byte order).
+std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path& folder);

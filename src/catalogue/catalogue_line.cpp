@@ -1,0 +1,123 @@
+#include "catalogue/catalogue_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves past the leading digits of text and returns how many there were.
+size_t skipDigits(std::string_view& text) {
+  const auto end = std::find_if_not(text.begin(), text.end(), isDigit);
+  const size_t count = static_cast<size_t>(end - text.begin());
+  text.remove_prefix(count);
+  return count;
+}
+
+// The shape of a number the grammar accepted; the text passed to from_chars excludes a '+'.
+struct NumberText {
+  std::string_view convertible;  // optional '-', digits, point, digits, exponent
+  bool negative = false;
+  size_t digitCount = 0;
+};
+
+bool acceptNumber(std::string_view field, NumberText& number) {
+  field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
+  if (field.empty()) return false;
+  const char sign = field.front();
+  if (sign == '+') field.remove_prefix(1);
+  number.negative = sign == '-';
+  std::string_view rest = number.negative ? field.substr(1) : field;
+  number.digitCount = skipDigits(rest);
+  const bool point = !rest.empty() && rest.front() == '.';
+  if (point) {
+    rest.remove_prefix(1);
+    number.digitCount += skipDigits(rest);
+  }
+  if (number.digitCount == 0 && !point) return false;
+  if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
+    rest.remove_prefix(1);
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+    if (skipDigits(rest) == 0) return false;
+  }
+  if (!rest.empty()) return false;
+  number.convertible = field;
+  return true;
+}
+
+// The exponent's value, held within +-kExponentCap; beyond that only its sign matters.
+long readExponent(std::string_view digits, bool negative) {
+  constexpr long kExponentCap = 100000;
+  long value = 0;
+  for (const char digit : digits) value = std::min(kExponentCap, value * 10 + (digit - '0'));
+  return negative ? -value : value;
+}
+
+// For an accepted number from_chars found out of range: true when too large for a double, false when too
+// small. The decimal order of magnitude decides: at least 308 for the one, below -323 for the other.
+bool exceedsLargest(std::string_view text) {
+  if (text.front() == '-') text.remove_prefix(1);
+  const size_t exponentAt = std::min(text.find_first_of("eE"), text.size());
+  long exponent = 0;
+  if (exponentAt < text.size()) {
+    std::string_view digits = text.substr(exponentAt + 1);
+    const bool negative = digits.front() == '-';
+    if (digits.front() == '+' || negative) digits.remove_prefix(1);
+    exponent = readExponent(digits, negative);
+  }
+  const std::string_view mantissa = text.substr(0, exponentAt);
+  const size_t pointAt = std::min(mantissa.find('.'), mantissa.size());
+  const size_t leadingAt = mantissa.find_first_not_of("0.");  // the first significant digit
+  if (leadingAt == std::string_view::npos) return false;
+  const long order = leadingAt < pointAt ? static_cast<long>(pointAt - leadingAt) - 1
+                                         : -static_cast<long>(leadingAt - pointAt);
+  return order + exponent >= 0;
+}
+
+}  // namespace
+
+double readCatalogueNumber(std::string_view field) {
+  NumberText number;
+  if (!acceptNumber(field, number)) return 0.0;
+  if (number.digitCount == 0) return number.negative ? -0.0 : 0.0;  // a lone point
+  double value = 0.0;
+  const char* end = number.convertible.data() + number.convertible.size();
+  const auto [stop, error] = std::from_chars(number.convertible.data(), end, value);
+  if (error == std::errc::result_out_of_range)
+    return exceedsLargest(number.convertible) ? 0.0 : (number.negative ? -0.0 : 0.0);
+  if (error != std::errc{} || stop != end) return 0.0;
+  return value;
+}
+
+std::string typeLabelOf(std::string_view field) {
+  std::string label;
+  label.reserve(field.size() + 1);
+  for (const char c : field) label.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  label.insert(std::min<size_t>(label.size(), 2), 1, ' ');
+  return label;
+}
+
+namespace {
+
+// The text up to the next comma, and the position past that comma; the rest of the line without one.
+std::string_view takeField(std::string_view& line) {
+  const size_t comma = line.find(',');
+  const std::string_view field = line.substr(0, comma);
+  line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+  return field;
+}
+
+}  // namespace
+
+CatalogueFields parseCatalogueLine(std::string_view line) {
+  CatalogueFields fields;
+  fields.x = readCatalogueNumber(takeField(line));
+  fields.y = readCatalogueNumber(takeField(line));
+  fields.z = readCatalogueNumber(takeField(line));
+  fields.name = std::string(takeField(line));
+  fields.typeLabel = typeLabelOf(takeField(line));
+  fields.extra = readCatalogueNumber(line);
+  return fields;
+}

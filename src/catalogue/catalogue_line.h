@@ -1,0 +1,23 @@
+// One catalogue line split into its six comma-separated fields: x, y, z, name, type label, extra.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct CatalogueFields {
+  double x = 0.0;  // light years
+  double y = 0.0;
+  double z = 0.0;
+  std::string name;       // field 4 as written
+  std::string typeLabel;  // field 5 after typeLabelOf
+  double extra = 0.0;
+};
+
+// Never fails: a malformed number is 0, and fields missing from a short line are empty.
+CatalogueFields parseCatalogueLine(std::string_view line);
+
+// The value of a number field, the nearest double; 0 when the text is malformed or too large for a double.
+double readCatalogueNumber(std::string_view field);
+
+// Upper-cases a to z and puts a blank after the first two characters (at the end of a shorter text).
+std::string typeLabelOf(std::string_view field);

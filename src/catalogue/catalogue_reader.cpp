@@ -1,0 +1,94 @@
+#include "catalogue/catalogue_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The offset of the first carriage return or Ctrl-Z in bytes, or bytes.size().
+size_t findLineStop(std::span<const char> bytes) {
+  const void* found = std::memchr(bytes.data(), kCarriageReturn, bytes.size());
+  const size_t returnAt = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+  const void* endAt = std::memchr(bytes.data(), kEndOfData, returnAt);
+  return endAt ? static_cast<size_t>(static_cast<const char*>(endAt) - bytes.data()) : returnAt;
+}
+
+}  // namespace
+
+ReadOutcome MemorySource::readSome(std::span<char> buffer) {
+  const size_t count = std::min(buffer.size(), rest_.size());
+  std::memcpy(buffer.data(), rest_.data(), count);
+  rest_.remove_prefix(count);
+  return {count, 0};
+}
+
+FileSource::FileSource(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (descriptor_ < 0) openError_ = errno;
+}
+
+FileSource::~FileSource() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+ReadOutcome FileSource::readSome(std::span<char> buffer) {
+  if (descriptor_ < 0) return {0, openError_};
+  for (;;) {
+    const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
+    if (count >= 0) return {static_cast<size_t>(count), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+CatalogueReader::CatalogueReader(ByteSource& source, size_t bufferSize)
+    : source_(source), buffer_(std::max<size_t>(bufferSize, 1)) {}
+
+std::span<const char> CatalogueReader::unread() {
+  if (position_ == filled_ && !sourceEnded_) {
+    const ReadOutcome outcome = source_.readSome(buffer_);
+    position_ = 0;
+    filled_ = outcome.count;
+    error_ = outcome.error;
+    sourceEnded_ = outcome.count == 0;
+  }
+  return std::span<const char>(buffer_).subspan(position_, filled_ - position_);
+}
+
+bool CatalogueReader::atEnd() {
+  const std::span<const char> bytes = unread();
+  return bytes.empty() || bytes.front() == kEndOfData;
+}
+
+std::string_view CatalogueReader::readLine() {
+  size_t length = 0;
+  while (length < kMaxLineLength) {
+    const std::span<const char> bytes = unread();
+    const std::span<const char> wanted = bytes.first(std::min(bytes.size(), kMaxLineLength - length));
+    const size_t taken = findLineStop(wanted);
+    std::copy_n(wanted.data(), taken, line_.data() + length);
+    length += taken;
+    consume(taken);
+    if (taken < wanted.size() || wanted.empty()) break;
+  }
+  skipRestOfLine();
+  return {line_.data(), length};
+}
+
+// Up to and including the next line end; a Ctrl-Z stays unread so that the data ends there.
+void CatalogueReader::skipRestOfLine() {
+  for (;;) {
+    const std::span<const char> bytes = unread();
+    if (bytes.empty()) return;
+    const size_t stop = findLineStop(bytes);
+    consume(stop);
+    if (stop == bytes.size()) continue;
+    if (bytes[stop] == kEndOfData) return;
+    consume(1);
+    const std::span<const char> next = unread();
+    if (!next.empty() && next.front() == kLineFeed) consume(1);
+    return;
+  }
+}

@@ -1,0 +1,84 @@
+// Reading the catalogue line by line: CR or CR LF ends a line, Ctrl-Z or the end of the file ends the data.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+inline constexpr size_t kMaxLineLength = 255;
+inline constexpr char kCarriageReturn = 13;
+inline constexpr char kLineFeed = 10;
+inline constexpr char kEndOfData = 26;  // Ctrl-Z
+
+struct ReadOutcome {
+  size_t count = 0;  // bytes delivered; 0 at the end of the bytes or on an error
+  int error = 0;     // errno of a failed read, else 0
+};
+
+// Where the reader's bytes come from: a file, or memory in the tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills the front of buffer with the next bytes.
+  virtual ReadOutcome readSome(std::span<char> buffer) = 0;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
+  ReadOutcome readSome(std::span<char> buffer) override;
+
+ private:
+  std::string_view rest_;
+};
+
+// A file opened read-only; closed with the source.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const std::filesystem::path& path);
+  ~FileSource() override;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  // errno of the failed open, else 0; a source that did not open reads as a failed read.
+  int openError() const { return openError_; }
+  ReadOutcome readSome(std::span<char> buffer) override;
+
+ private:
+  int descriptor_ = -1;
+  int openError_ = 0;
+};
+
+inline constexpr size_t kReaderBufferSize = 64 * 1024;
+
+// Buffered reading of one source: the only state between lines is the unread part of the buffer.
+class CatalogueReader {
+ public:
+  explicit CatalogueReader(ByteSource& source, size_t bufferSize = kReaderBufferSize);
+
+  // The next line without its line end, valid until the next call; empty at the end of the data.
+  std::string_view readLine();
+  // True when no character is left before the end of the file or a Ctrl-Z; consumes nothing.
+  bool atEnd();
+  // errno of the read that failed; a failed read ends the data.
+  int error() const { return error_; }
+
+ private:
+  std::span<const char> unread();
+  void consume(size_t count) { position_ += count; }
+  void skipRestOfLine();
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  size_t position_ = 0;
+  size_t filled_ = 0;
+  bool sourceEnded_ = false;
+  int error_ = 0;
+  std::array<char, kMaxLineLength> line_{};
+};
+
+inline std::string_view readCatalogueLine(CatalogueReader& reader) { return reader.readLine(); }
+inline bool atCatalogueEnd(CatalogueReader& reader) { return reader.atEnd(); }

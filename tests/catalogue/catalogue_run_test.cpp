@@ -1,0 +1,69 @@
+// Whole runs through the recorder: which file the program reads, and how it ends when it cannot.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+const std::vector<std::string> kClosedAfterOpening{"openDisplay ok", "closeDisplay", "restoreTextScreen"};
+
+void expectCannotRead(const ProcessResult& run, const std::string& fileAndReason) {
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(splitLines(run.out), kClosedAfterOpening);
+  EXPECT_EQ(run.err, "quendarilumen: cannot read " + fileAndReason + "\n");
+}
+
+TEST(CatalogueRun, AMissingCatalogueClosesTheDisplayAndExitsWith1) {
+  const ScratchFolder folder;
+  folder.write("vintelso.dat.bak", "1,2,3,Sol,g2v,0\r\n");
+  expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: No such file or directory");
+}
+
+TEST(CatalogueRun, ADirectoryIsNoCatalogue) {
+  const ScratchFolder folder;
+  std::filesystem::create_directory(folder / "vintelso.dat");
+  expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: Is a directory");
+}
+
+TEST(CatalogueRun, AnUnreadableCatalogueExitsWith1) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
+  const ScratchFolder folder;
+  folder.write("vintelso.dat", "1,2,3,Sol,g2v,0\r\n");
+  ASSERT_EQ(chmod((folder / "vintelso.dat").c_str(), 0), 0);
+  expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: Permission denied");
+}
+
+TEST(CatalogueRun, ReadsANameThatDiffersOnlyInCase) {
+  const ScratchFolder folder;
+  folder.write("VINTELSO.DAT", "1,2,3,Sol,g2v,0\r\n");
+  const ProcessResult run = traceRun(folder, "esc");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+
+  const ScratchFolder unreadable;  // the failure names the file that was opened
+  std::filesystem::create_directory(unreadable / "Vintelso.DAT");
+  expectCannotRead(traceRun(unreadable, "esc"), "Vintelso.DAT: Is a directory");
+}
+
+TEST(CatalogueRun, TheExactNameComesFirst) {
+  const ScratchFolder folder;
+  std::filesystem::create_directory(folder / "vintelso.dat");
+  folder.write("VINTELSO.DAT", "1,2,3,Sol,g2v,0\r\n");
+  expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: Is a directory");
+}
+
+TEST(CatalogueRun, AnEmptyCatalogueStillRuns) {
+  const ScratchFolder folder;
+  folder.write("vintelso.dat", "");
+  const ProcessResult run = traceRun(folder, "esc");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
