@@ -1,0 +1,352 @@
+#include "platform/window_backend.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kWindowTitle = "KESTRA Quendarilumen v1.0";
+// 640 x 350 pixels were made to fill a 4:3 screen.
+constexpr int kAspectWidth = 640;
+constexpr int kAspectHeight = 480;
+constexpr int kPreferredWidth = 1280;
+constexpr int kSmallestWidth = 320;
+constexpr int kPagesPerSecond = 60;
+
+// ---- Choosing to open ----
+
+bool environmentNames(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// SDL would also take a Linux console's screen, or reach a local desktop from a remote login, so
+// without a session named in the environment the program must sit at a virtual console itself.
+bool graphicalSessionHere() {
+  if (environmentNames("DISPLAY") || environmentNames("WAYLAND_DISPLAY") || environmentNames("SDL_VIDEODRIVER"))
+    return true;
+  const char* terminal = ttyname(STDIN_FILENO);
+  return terminal && std::strncmp(terminal, "/dev/tty", 8) == 0 &&
+         std::isdigit(static_cast<unsigned char>(terminal[8]));
+}
+
+struct WindowSize {
+  int width;
+  int height;
+};
+
+// 1280 x 960, or the largest 4:3 size that fits the usable desktop.
+WindowSize initialWindowSize() {
+  SDL_Rect usable{0, 0, kPreferredWidth, kPreferredWidth * 3 / 4};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kPreferredWidth, kPreferredWidth * 3 / 4};
+  const int width = std::max(kSmallestWidth, std::min({kPreferredWidth, usable.w, usable.h * 4 / 3}));
+  return {width, width * 3 / 4};
+}
+
+// ---- Pages ----
+
+using PixelTable = std::array<Uint32, kPaletteSize>;
+
+PixelTable argbPalette() {
+  PixelTable table{};
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const Rgb colour = kPalette[index];
+    table[index] = 0xff000000u | Uint32{colour.red} << 16 | Uint32{colour.green} << 8 | Uint32{colour.blue};
+  }
+  return table;
+}
+
+void uploadPage(SDL_Texture* texture, const PixelTable& table, const Page& page) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = table[page.pixel(x, y) & 0x0f];
+  }
+  SDL_UnlockTexture(texture);
+}
+
+// ---- Keys ----
+
+struct ExtendedKey {
+  SDL_Scancode key;
+  uint8_t scanCode;
+};
+
+constexpr ExtendedKey kExtendedKeys[] = {
+    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_PAGEUP, 73},  {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_END, 79},    {SDL_SCANCODE_DOWN, 80},    {SDL_SCANCODE_PAGEDOWN, 81},
+    {SDL_SCANCODE_INSERT, 82}, {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},      {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},      {SDL_SCANCODE_F6, 64},
+    {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},     {SDL_SCANCODE_F9, 67},      {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_F11, 133},   {SDL_SCANCODE_F12, 134},
+};
+
+// The keypad with Num Lock off; with it on, its digits come as text.
+constexpr ExtendedKey kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79}, {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+};
+
+constexpr uint8_t kShiftTabScanCode = 15;
+
+template <std::size_t N>
+std::optional<uint8_t> lookUp(const ExtendedKey (&table)[N], SDL_Scancode key) {
+  for (const ExtendedKey& entry : table)
+    if (entry.key == key) return entry.scanCode;
+  return std::nullopt;
+}
+
+std::optional<uint8_t> plainKeyCode(const SDL_Keysym& keysym) {
+  switch (keysym.sym) {
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return (keysym.mod & KMOD_SHIFT) ? std::nullopt : std::optional<uint8_t>(9);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<uint8_t> extendedScanCode(const SDL_Keysym& keysym) {
+  if (keysym.sym == SDLK_TAB && (keysym.mod & KMOD_SHIFT)) return kShiftTabScanCode;
+  if (const auto code = lookUp(kExtendedKeys, keysym.scancode)) return code;
+  if (keysym.mod & KMOD_NUM) return std::nullopt;
+  return lookUp(kKeypadKeys, keysym.scancode);
+}
+
+void pushKeyDown(const SDL_Keysym& keysym, KeyQueue& queue) {
+  if (keysym.scancode == SDL_SCANCODE_PAUSE && (keysym.mod & KMOD_CTRL)) {
+    queue.pushBreak();
+  } else if (const auto code = plainKeyCode(keysym)) {
+    queue.push(*code);
+  } else if (const auto scanCode = extendedScanCode(keysym)) {
+    queue.pushExtended(*scanCode);
+  }
+}
+
+// Unicode of the code page 437 characters 128..255, in code order.
+constexpr std::array<char32_t, 128> kUpperCodePage = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::optional<uint8_t> codePageCode(char32_t character) {
+  if (character >= 32 && character < 127) return static_cast<uint8_t>(character);
+  if (character == 0x00B6) return 20;  // pilcrow and section sign have glyphs among the low codes
+  if (character == 0x00A7) return 21;
+  const auto* found = std::find(kUpperCodePage.begin(), kUpperCodePage.end(), character);
+  if (found == kUpperCodePage.end()) return std::nullopt;
+  return static_cast<uint8_t>(128 + (found - kUpperCodePage.begin()));
+}
+
+// The characters of a UTF-8 text; a malformed sequence ends it.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Visit visit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) return;
+    char32_t character = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t next = 1; next < length; ++next)
+      character = character << 6 | (static_cast<unsigned char>(text[at + next]) & 0x3f);
+    visit(character);
+    at += length;
+  }
+}
+
+void pushText(const char* text, KeyQueue& queue) {
+  forEachCharacter(text, [&queue](char32_t character) {
+    if (const auto code = codePageCode(character)) queue.push(*code);
+  });
+}
+
+// ---- The backend ----
+
+struct SdlDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+// Holds page swaps to a slowest interval: a renderer that waits for the refresh sets the pace itself,
+// and this catches one that stops waiting (a hidden window, say) at twice the refresh.
+class Pacer {
+ public:
+  void setRate(int pagesPerSecond) { rate_ = std::max(1, pagesPerSecond); }
+
+  void waitForSlot() {
+    const Uint64 now = SDL_GetTicks64();
+    if (now > dueAt() + 1000 / rate_) restart(now);
+    if (now < dueAt()) SDL_Delay(static_cast<Uint32>(dueAt() - now));
+    ++pages_;
+  }
+
+ private:
+  Uint64 dueAt() const { return start_ + pages_ * 1000 / static_cast<Uint64>(rate_); }
+  void restart(Uint64 now) {
+    start_ = now;
+    pages_ = 0;
+  }
+
+  int rate_ = kPagesPerSecond;
+  Uint64 start_ = 0;
+  Uint64 pages_ = 0;
+};
+
+class WindowBackend : public PlatformBackend {
+ public:
+  ~WindowBackend() override { close(); }
+
+  bool open() override;
+  void show(const Page& page) override;
+  void close() override;
+  void restoreTextScreen() override {}
+  void abandon() override { close(); }
+  void collectKeys(KeyQueue& queue, bool wait) override;
+
+ private:
+  bool makeWindow();
+  int refreshRate() const;
+  void paint();
+  void handle(const SDL_Event& event, KeyQueue& queue);
+
+  bool sdlStarted_ = false;
+  std::unique_ptr<SDL_Window, SdlDeleter> window_;
+  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+  PixelTable pixelTable_ = argbPalette();
+  Pacer pacer_;
+  const Page* onView_ = nullptr;
+};
+
+bool WindowBackend::open() {
+  if (!graphicalSessionHere()) return false;
+  // A viewer in a window lets the screen saver and the desktop's compositor be.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Only video: any other subsystem turns the event wait into polling.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  sdlStarted_ = true;
+  if (!makeWindow()) {
+    close();
+    return false;
+  }
+  SDL_StartTextInput();
+  paint();
+  return true;
+}
+
+bool WindowBackend::makeWindow() {
+  const WindowSize size = initialWindowSize();
+  window_.reset(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestWidth * 3 / 4);
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) return false;
+  SDL_RendererInfo info{};
+  const bool syncs = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  pacer_.setRate(syncs ? 2 * refreshRate() : kPagesPerSecond);
+  if (SDL_RenderSetLogicalSize(renderer_.get(), kAspectWidth, kAspectHeight) != 0) return false;
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                   kScreenHeight));
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+int WindowBackend::refreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0 || mode.refresh_rate <= 0) return kPagesPerSecond;
+  return mode.refresh_rate;
+}
+
+// The whole drawable area goes black, then the page fills the 4:3 viewport of the logical size.
+void WindowBackend::paint() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (onView_) {
+    uploadPage(texture_.get(), pixelTable_, *onView_);
+    const SDL_Rect page{0, 0, kAspectWidth, kAspectHeight};
+    SDL_RenderCopy(renderer, texture_.get(), nullptr, &page);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void WindowBackend::show(const Page& page) {
+  onView_ = &page;
+  pacer_.waitForSlot();
+  paint();
+}
+
+void WindowBackend::close() {
+  onView_ = nullptr;
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
+  if (!sdlStarted_) return;
+  SDL_StopTextInput();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  sdlStarted_ = false;
+}
+
+void WindowBackend::handle(const SDL_Event& event, KeyQueue& queue) {
+  switch (event.type) {
+    case SDL_QUIT: queue.pushFront(kEscape); break;
+    case SDL_TEXTINPUT: pushText(event.text.text, queue); break;
+    case SDL_KEYDOWN: pushKeyDown(event.key.keysym, queue); break;
+    case SDL_RENDER_TARGETS_RESET: paint(); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: paint(); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+void WindowBackend::collectKeys(KeyQueue& queue, bool wait) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event, queue);
+  while (wait && !queue.hasKey()) {
+    if (SDL_WaitEvent(&event))
+      handle(event, queue);
+    else
+      SDL_Delay(10);  // the wait itself failed; sleep rather than spin
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> makeWindowBackend() { return std::make_unique<WindowBackend>(); }
