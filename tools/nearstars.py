@@ -40,9 +40,11 @@ NAME_BY_HIP = {
     49908: "Groombridge 1618",
 }
 
-# Records whose parallax is known to be wrong, with the reason shown in data/README.md.
-REJECTED_HIP = {
-    85605: "spurious Hipparcos parallax; Gaia places the star far beyond 20 pc",
+# Records known to be wrong, by HIP number and component letter ("" for every component);
+# the reasons are given in data/README.md.
+REJECTED_RECORDS = {
+    (85605, ""),   # spurious Hipparcos parallax
+    (69673, "B"),  # Arcturus B: a Hipparcos double-star solution never confirmed
 }
 
 # Near stars the Hipparcos data lacks.  Either a position of their own (ra as h, m, s and
