@@ -1,0 +1,476 @@
+#include "platform/terminal_backend.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/terminal_cells.h"
+#include "platform/terminal_keys.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEscapeDelayMs = 50;
+constexpr auto kShowInterval = std::chrono::microseconds(1'000'000 / 60);
+
+// Signals that only leave a note for the key reader.
+constexpr std::array kNoticeSignals = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+// Signals that end the process: the terminal is put back from inside the handler, then they take
+// their default course.
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Held back while a page is written, so that no escape sequence is cut in half.
+constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+
+// The state a signal handler reads. A handler can reach nothing but static storage, so this one
+// record, filled before the handlers go in, is the only such state of the program.
+struct SignalShared {
+  int noticeWrite = -1;
+  int terminalFd = STDOUT_FILENO;
+  termios modes{};                // the terminal's modes before the display opened
+  std::array<char, 2048> restore{};  // leaves the alternate screen, shows the cursor, resets the palette
+  size_t restoreLength = 0;
+};
+SignalShared gSignalShared;
+
+void noteSignal(int signal) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = write(gSignalShared.noticeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+// Async-signal-safe: only write, tcsetattr and raise.
+void endBySignal(int signal) {
+  [[maybe_unused]] const ssize_t written =
+      write(gSignalShared.terminalFd, gSignalShared.restore.data(), gSignalShared.restoreLength);
+  tcsetattr(gSignalShared.terminalFd, TCSANOW, &gSignalShared.modes);
+  // SA_RESETHAND has put the default action back; the signal is delivered once the handler returns.
+  raise(signal);
+}
+
+// Blocks the held signals for as long as it lives.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kHeldSignals) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// Palette index -> terminal colour number: the terminal counts red before blue.
+short terminalColour(int index) {
+  static constexpr std::array<short, 8> kOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+  return static_cast<short>(kOrder[index & 7] + (index & 8));
+}
+
+short curseLevel(uint8_t level) { return static_cast<short>(level * 1000 / 255); }
+
+std::optional<NamedKey> namedKey(int key) {
+  if (key >= KEY_F(1) && key <= KEY_F(24)) {
+    // F13..F24 are F1..F12 with Shift (or Ctrl): the plain keys.
+    return static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + (key - KEY_F(1)) % 12);
+  }
+  switch (key) {
+    case KEY_UP: case KEY_SR: return NamedKey::Up;
+    case KEY_DOWN: case KEY_SF: return NamedKey::Down;
+    case KEY_LEFT: case KEY_SLEFT: return NamedKey::Left;
+    case KEY_RIGHT: case KEY_SRIGHT: return NamedKey::Right;
+    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return NamedKey::PageUp;
+    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return NamedKey::PageDown;
+    case KEY_HOME: case KEY_SHOME: case KEY_A1: return NamedKey::Home;
+    case KEY_END: case KEY_SEND: case KEY_C1: return NamedKey::End;
+    case KEY_B2: case KEY_BEG: return NamedKey::Centre;
+    case KEY_IC: case KEY_SIC: return NamedKey::Insert;
+    case KEY_DC: case KEY_SDC: return NamedKey::Delete;
+    case KEY_BACKSPACE: return NamedKey::Backspace;
+    case KEY_ENTER: return NamedKey::Enter;
+    case KEY_RESIZE: return NamedKey::Resize;
+    default: return std::nullopt;
+  }
+}
+
+class TerminalBackend : public PlatformBackend {
+ public:
+  ~TerminalBackend() override { close(); }
+
+  bool open() override;
+  void show(const Page& page) override;
+  void close() override;
+  void restoreTextScreen() override;
+  void abandon() override { close(); }
+  void collectKeys(KeyQueue& queue, bool wait) override;
+
+ private:
+  enum class ColourMode { None, Eight, Sixteen };
+
+  bool openNoticePipe();
+  void closeNoticePipe();
+  void installHandlers();
+  void removeHandlers();
+  void setUpColours();
+  void setPalette();
+  void putPaletteBack();
+  void buildRestoreBytes();
+
+  void render();
+  void putCell(int column, int row, const TerminalCell& cell);
+  void paceShows();
+  void redrawAll();
+  void followResize();
+  void leaveScreen();
+  void suspend();
+
+  void takeNotices(KeyQueue& queue);
+  void readKeys(KeyQueue& queue);
+  void apply(const TerminalKey& key, KeyQueue& queue);
+  bool inputWithin(int milliseconds);
+  void waitForInput();
+
+  bool open_ = false;
+  SCREEN* screen_ = nullptr;
+  int noticeRead_ = -1;
+  std::string previousLocale_;
+  bool unicode_ = false;
+  ColourMode colours_ = ColourMode::None;
+  bool paletteSet_ = false;
+  std::array<std::array<short, 3>, kPaletteSize> savedPalette_{};
+  std::string originalColours_;  // the terminal's own reset of its palette, where it has one
+  std::string clearScreen_ = "\x1b[H\x1b[2J";
+  std::array<struct sigaction, kNoticeSignals.size() + kEndingSignals.size()> previousActions_{};
+  const Page* lastPage_ = nullptr;
+  TerminalKeyDecoder decoder_;
+  Clock::time_point nextShow_{};
+};
+
+bool TerminalBackend::openNoticePipe() {
+  int ends[2];
+  if (pipe(ends) != 0) return false;
+  for (const int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  noticeRead_ = ends[0];
+  gSignalShared.noticeWrite = ends[1];
+  return true;
+}
+
+void TerminalBackend::closeNoticePipe() {
+  ::close(noticeRead_);
+  ::close(gSignalShared.noticeWrite);
+  noticeRead_ = gSignalShared.noticeWrite = -1;
+}
+
+// Before curses starts, so that it leaves these signals to us and installs no handlers of its own.
+void TerminalBackend::installHandlers() {
+  size_t slot = 0;
+  struct sigaction action{};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = noteSignal;
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kNoticeSignals) sigaction(signal, &action, &previousActions_[slot++]);
+  action.sa_handler = endBySignal;
+  action.sa_flags = SA_RESETHAND;
+  for (const int signal : kEndingSignals) sigaction(signal, &action, &previousActions_[slot++]);
+}
+
+void TerminalBackend::removeHandlers() {
+  size_t slot = 0;
+  for (const int signal : kNoticeSignals) sigaction(signal, &previousActions_[slot++], nullptr);
+  for (const int signal : kEndingSignals) sigaction(signal, &previousActions_[slot++], nullptr);
+}
+
+void TerminalBackend::setUpColours() {
+  if (!has_colors() || start_color() != OK || COLOR_PAIRS <= kPaletteSize) return;
+  colours_ = COLORS >= kPaletteSize ? ColourMode::Sixteen : COLORS >= 8 ? ColourMode::Eight : ColourMode::None;
+  if (colours_ == ColourMode::None) return;
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const short colour = colours_ == ColourMode::Sixteen ? terminalColour(index) : terminalColour(index & 7);
+    init_pair(static_cast<short>(index + 1), colour, COLOR_BLACK);
+  }
+  if (colours_ == ColourMode::Sixteen && can_change_color()) {
+    for (int index = 0; index < kPaletteSize; ++index) {
+      auto& saved = savedPalette_[static_cast<size_t>(index)];
+      color_content(terminalColour(index), &saved[0], &saved[1], &saved[2]);
+    }
+    originalColours_ = capability("oc");
+    paletteSet_ = true;
+    setPalette();
+  }
+}
+
+void TerminalBackend::setPalette() {
+  if (!paletteSet_) return;
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const Rgb& rgb = kPalette[static_cast<size_t>(index)];
+    init_color(terminalColour(index), curseLevel(rgb.red), curseLevel(rgb.green), curseLevel(rgb.blue));
+  }
+}
+
+void TerminalBackend::putPaletteBack() {
+  if (!paletteSet_) return;
+  if (!originalColours_.empty()) {
+    putp(originalColours_.c_str());
+    return;
+  }
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const auto& saved = savedPalette_[static_cast<size_t>(index)];
+    init_color(terminalColour(index), saved[0], saved[1], saved[2]);
+  }
+}
+
+// What the signal path writes: computed now, while terminfo can still be asked.
+void TerminalBackend::buildRestoreBytes() {
+  std::string bytes;
+  if (paletteSet_ && !originalColours_.empty()) {
+    bytes += originalColours_;
+  } else if (paletteSet_) {
+    const std::string setColour = capability("initc");
+    for (int index = 0; index < kPaletteSize && !setColour.empty(); ++index) {
+      const auto& saved = savedPalette_[static_cast<size_t>(index)];
+      if (const char* text = tiparm(setColour.c_str(), terminalColour(index), saved[0], saved[1], saved[2])) bytes += text;
+    }
+  }
+  for (const char* name : {"sgr0", "rmkx", "rmcup", "cnorm"}) bytes += capability(name);
+  gSignalShared.restoreLength = std::min(bytes.size(), gSignalShared.restore.size());
+  std::memcpy(gSignalShared.restore.data(), bytes.data(), gSignalShared.restoreLength);
+}
+
+bool TerminalBackend::open() {
+  if (open_) return true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (tcgetattr(STDOUT_FILENO, &gSignalShared.modes) != 0 || !openNoticePipe()) return false;
+  installHandlers();
+  previousLocale_ = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Modifier forms such as ESC [ 1 ; 5 A come through as bytes, for the decoder to take as plain keys.
+  use_extended_names(FALSE);
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    std::setlocale(LC_CTYPE, previousLocale_.c_str());
+    removeHandlers();
+    closeNoticePipe();
+    return false;
+  }
+  const SignalHold hold;
+  set_escdelay(kEscapeDelayMs);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  setUpColours();
+  if (const std::string clear = capability("clear"); !clear.empty()) clearScreen_ = clear;
+  buildRestoreBytes();
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+  open_ = true;
+  nextShow_ = Clock::now();
+  return true;
+}
+
+void TerminalBackend::leaveScreen() {
+  const SignalHold hold;
+  putPaletteBack();
+  endwin();
+}
+
+void TerminalBackend::close() {
+  if (!open_) return;
+  leaveScreen();
+  delscreen(screen_);
+  screen_ = nullptr;
+  removeHandlers();
+  closeNoticePipe();
+  std::setlocale(LC_CTYPE, previousLocale_.c_str());
+  lastPage_ = nullptr;
+  open_ = false;
+}
+
+void TerminalBackend::restoreTextScreen() {
+  std::fputs(clearScreen_.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalBackend::paceShows() {
+  const Clock::time_point now = Clock::now();
+  if (now < nextShow_) std::this_thread::sleep_until(nextShow_);
+  nextShow_ = std::max(now, nextShow_) + kShowInterval;
+}
+
+void TerminalBackend::show(const Page& page) {
+  if (!open_) return;
+  lastPage_ = &page;
+  paceShows();
+  render();
+}
+
+void TerminalBackend::putCell(int column, int row, const TerminalCell& cell) {
+  const wchar_t text[2] = {unicode_ ? static_cast<wchar_t>(cell.glyph) : static_cast<wchar_t>(asciiFallback(cell.glyph)),
+                           L'\0'};
+  attr_t attributes = WA_NORMAL;
+  short pair = 0;
+  if (colours_ != ColourMode::None) pair = static_cast<short>(cell.colour + 1);
+  if (colours_ == ColourMode::Eight && cell.colour >= 8) attributes |= WA_BOLD;
+  cchar_t character;
+  setcchar(&character, text, attributes, pair, nullptr);
+  mvwadd_wch(stdscr, row, column, &character);
+}
+
+void TerminalBackend::render() {
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  CellGrid grid;
+  if (lastPage_) grid = layoutPage(*lastPage_, columns, rows);
+  else grid = layoutPage(Page{}, columns, rows);
+  const SignalHold hold;
+  for (int row = 0; row < grid.rows; ++row)
+    for (int column = 0; column < grid.columns; ++column) putCell(column, row, grid.at(column, row));
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalBackend::redrawAll() {
+  {
+    const SignalHold hold;
+    reset_prog_mode();
+    curs_set(0);
+    clearok(curscr, TRUE);
+  }
+  render();
+}
+
+void TerminalBackend::followResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    const SignalHold hold;
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  redrawAll();
+}
+
+// Ctrl-Z or SIGTSTP: the terminal goes back to the shell, the process stops, and on resume the
+// screen is taken back.
+void TerminalBackend::suspend() {
+  leaveScreen();
+  struct sigaction stop{}, ours{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  {
+    const SignalHold hold;
+    setPalette();
+  }
+  redrawAll();
+}
+
+void TerminalBackend::takeNotices(KeyQueue& queue) {
+  unsigned char notices[64];
+  ssize_t count;
+  while ((count = read(noticeRead_, notices, sizeof notices)) > 0) {
+    for (ssize_t i = 0; i < count; ++i) {
+      switch (notices[i]) {
+        case SIGINT: queue.pushBreak(); break;
+        case SIGTSTP: suspend(); break;
+        case SIGCONT: redrawAll(); break;
+        case SIGWINCH: followResize(); break;
+        default: break;
+      }
+    }
+  }
+}
+
+void TerminalBackend::apply(const TerminalKey& key, KeyQueue& queue) {
+  switch (key.kind) {
+    case TerminalKey::Kind::Code: queue.push(key.value); break;
+    case TerminalKey::Kind::Extended: queue.pushExtended(key.value); break;
+    case TerminalKey::Kind::Break: queue.pushBreak(); break;
+    case TerminalKey::Kind::Suspend: suspend(); break;
+    case TerminalKey::Kind::Redraw: redrawAll(); break;
+  }
+}
+
+bool TerminalBackend::inputWithin(int milliseconds) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, milliseconds) > 0;
+}
+
+void TerminalBackend::readKeys(KeyQueue& queue) {
+  std::vector<TerminalKey> keys;
+  for (;;) {
+    const int key = wgetch(stdscr);
+    if (key == ERR) {
+      // The rest of a sequence cut between two reads is on its way.
+      if (decoder_.insideSequence() && inputWithin(kEscapeDelayMs)) continue;
+      decoder_.endOfInput(keys);
+      break;
+    }
+    if (key >= 0 && key <= 0xff) decoder_.feedByte(static_cast<uint8_t>(key), keys);
+    else if (const auto named = namedKey(key)) decoder_.feedKey(*named, keys);
+  }
+  for (const TerminalKey& key : keys) apply(key, queue);
+}
+
+// Sleeps until a key or a signal's note arrives.
+void TerminalBackend::waitForInput() {
+  std::array<pollfd, 2> inputs{{{STDIN_FILENO, POLLIN, 0}, {noticeRead_, POLLIN, 0}}};
+  poll(inputs.data(), inputs.size(), -1);
+  // A hung-up terminal reports POLLHUP for ever: end as a hang-up would.
+  if (inputs[0].revents & (POLLHUP | POLLERR | POLLNVAL)) raise(SIGHUP);
+}
+
+void TerminalBackend::collectKeys(KeyQueue& queue, bool wait) {
+  if (!open_) return;
+  for (;;) {
+    takeNotices(queue);
+    readKeys(queue);
+    if (!wait || queue.hasKey()) return;
+    waitForInput();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> makeTerminalBackend() { return std::make_unique<TerminalBackend>(); }

@@ -1,0 +1,214 @@
+#include "platform/terminal_cells.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace {
+
+// Code page 437, 0 to 255; code 0 and 255 show as blanks.
+constexpr std::array<char32_t, 256> kCp437 = {
+    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'\u2302',
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U' ',
+};
+
+constexpr char32_t kBrailleBlank = U'\u2800';
+
+// Braille dot bits by column (0, 1) and row (0..3) within a cell.
+constexpr std::array<std::array<uint8_t, 4>, 2> kBrailleBits = {{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+
+// The page is laid out as if it were 640 x 352: 44 whole rows of 8 pixels.
+constexpr int kLayoutHeight = kPageRows * kGlyphSize;
+
+int brightness(uint8_t colour) {
+  const Rgb& rgb = kPalette[colour & 0x0f];
+  return 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue;
+}
+
+uint8_t brighter(uint8_t a, uint8_t b) { return brightness(b) > brightness(a) ? b : a; }
+
+struct Area {
+  int left, top, columns, rows;
+};
+
+Area pageArea(int columns, int rows) {
+  const int used = std::min(columns, kPageColumns), usedRows = std::min(rows, kPageRows);
+  return {(columns - used) / 2, (rows - usedRows) / 2, used, usedRows};
+}
+
+// Text cells by row and column of their pixels; a later cell at the same place replaces an earlier one.
+using TextRows = std::map<int, std::map<int, TextCell>>;
+
+TextRows collectTexts(const Page& page) {
+  TextRows texts;
+  for (const TextCell& cell : page.textCells) texts[cell.y][cell.x] = cell;
+  return texts;
+}
+
+// A glyph's cell hides the dots under it, wherever its text ends up.
+std::vector<bool> textMask(const Page& page) {
+  std::vector<bool> mask(static_cast<size_t>(kScreenWidth) * kScreenHeight, false);
+  for (const TextCell& cell : page.textCells)
+    for (int y = cell.y; y < cell.y + kGlyphSize && y < kScreenHeight; ++y)
+      for (int x = cell.x; x < cell.x + kGlyphSize && x < kScreenWidth; ++x)
+        mask[static_cast<size_t>(y) * kScreenWidth + x] = true;
+  return mask;
+}
+
+void drawDots(const Page& page, const Area& area, CellGrid& grid) {
+  const std::vector<bool> mask = textMask(page);
+  std::vector<uint8_t> bits(static_cast<size_t>(area.columns * area.rows), 0);
+  std::vector<uint8_t> colours(bits.size(), 0);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int dotRow = y * 4 * area.rows / kLayoutHeight;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
+      if (page.pixels[at] == 0 || mask[at]) continue;
+      const int dotColumn = x * 2 * area.columns / kScreenWidth;
+      const size_t cell = static_cast<size_t>((dotRow / 4) * area.columns + dotColumn / 2);
+      bits[cell] |= kBrailleBits[dotColumn % 2][dotRow % 4];
+      colours[cell] = brighter(colours[cell], page.pixels[at]);
+    }
+  }
+  for (int row = 0; row < area.rows; ++row)
+    for (int column = 0; column < area.columns; ++column) {
+      const size_t cell = static_cast<size_t>(row * area.columns + column);
+      if (bits[cell]) grid.at(area.left + column, area.top + row) = {kBrailleBlank + bits[cell], colours[cell]};
+    }
+}
+
+// Spreads items of the given sizes over 0..limit: each as near its ideal start as it can stand without
+// overlapping its neighbours. When they cannot all fit, they keep their ideal starts.
+std::vector<int> spreadApart(const std::vector<int>& ideal, const std::vector<int>& sizes, int limit) {
+  std::vector<int> starts = ideal;
+  int total = 0;
+  for (const int size : sizes) total += size;
+  if (total > limit) return starts;
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] = std::max(starts[i], starts[i - 1] + sizes[i - 1]);
+  int end = limit;
+  for (size_t i = starts.size(); i-- > 0;) {
+    starts[i] = std::min(starts[i], end - sizes[i]);
+    end = starts[i];
+  }
+  return starts;
+}
+
+struct TextRun {
+  int x;
+  std::vector<TextCell> cells;
+};
+
+// Consecutive cells of one row, 8 pixels apart, make one text.
+std::vector<TextRun> splitRuns(const std::map<int, TextCell>& row) {
+  std::vector<TextRun> runs;
+  for (const auto& [x, cell] : row) {
+    if (runs.empty() || runs.back().x + kGlyphSize * static_cast<int>(runs.back().cells.size()) != x)
+      runs.push_back({x, {}});
+    runs.back().cells.push_back(cell);
+  }
+  return runs;
+}
+
+void placeRow(const std::map<int, TextCell>& row, int gridRow, const Area& area, CellGrid& grid) {
+  const std::vector<TextRun> runs = splitRuns(row);
+  std::vector<int> ideal, sizes;
+  for (const TextRun& run : runs) {
+    ideal.push_back(run.x * area.columns / kScreenWidth);
+    sizes.push_back(static_cast<int>(run.cells.size()));
+  }
+  const std::vector<int> starts = spreadApart(ideal, sizes, area.columns);
+  for (size_t i = 0; i < runs.size(); ++i)
+    for (size_t k = 0; k < runs[i].cells.size(); ++k) {
+      const int column = starts[i] + static_cast<int>(k);
+      if (column < 0 || column >= area.columns) continue;
+      const TextCell& cell = runs[i].cells[k];
+      grid.at(area.left + column, area.top + gridRow) = {cp437ToUnicode(cell.code), static_cast<uint8_t>(cell.colour & 0x0f)};
+    }
+}
+
+void drawTexts(const Page& page, const Area& area, CellGrid& grid) {
+  const TextRows texts = collectTexts(page);
+  std::vector<int> ideal;
+  for (const auto& entry : texts) ideal.push_back(entry.first * area.rows / kLayoutHeight);
+  const std::vector<int> rows = spreadApart(ideal, std::vector<int>(ideal.size(), 1), area.rows);
+  size_t index = 0;
+  for (const auto& entry : texts) {
+    const int row = rows[index++];
+    if (row >= 0 && row < area.rows) placeRow(entry.second, row, area, grid);
+  }
+}
+
+}  // namespace
+
+char32_t cp437ToUnicode(uint8_t code) { return kCp437[code]; }
+
+char asciiFallback(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7f) return static_cast<char>(glyph);
+  if (glyph == kBrailleBlank) return ' ';
+  if (glyph > kBrailleBlank && glyph <= kBrailleBlank + 0xff) return '.';
+  switch (glyph) {
+    case U'\u2191': return '^';
+    case U'\u2193': return 'v';
+    case U'\u2192': return '>';
+    case U'\u2190': return '<';
+    case U'\u00A0': return ' ';
+    default: return '?';
+  }
+}
+
+std::string utf8(char32_t glyph) {
+  std::string bytes;
+  const auto add = [&bytes](uint32_t byte) { bytes += static_cast<char>(byte); };
+  if (glyph < 0x80) {
+    add(glyph);
+  } else if (glyph < 0x800) {
+    add(0xC0 | (glyph >> 6));
+    add(0x80 | (glyph & 0x3F));
+  } else if (glyph < 0x10000) {
+    add(0xE0 | (glyph >> 12));
+    add(0x80 | ((glyph >> 6) & 0x3F));
+    add(0x80 | (glyph & 0x3F));
+  } else {
+    add(0xF0 | (glyph >> 18));
+    add(0x80 | ((glyph >> 12) & 0x3F));
+    add(0x80 | ((glyph >> 6) & 0x3F));
+    add(0x80 | (glyph & 0x3F));
+  }
+  return bytes;
+}
+
+CellGrid layoutPage(const Page& page, int columns, int rows) {
+  CellGrid grid;
+  grid.columns = std::max(columns, 0);
+  grid.rows = std::max(rows, 0);
+  grid.cells.assign(static_cast<size_t>(grid.columns * grid.rows), TerminalCell{});
+  if (grid.columns == 0 || grid.rows == 0) return grid;
+  const Area area = pageArea(grid.columns, grid.rows);
+  drawDots(page, area, grid);
+  drawTexts(page, area, grid);
+  return grid;
+}

@@ -1,0 +1,44 @@
+// A page as terminal character cells: braille dots for the pixels, the page's texts as real characters.
+// Free of any terminal library so that the layout can be tested on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+// The page's size in cells at full size: 8 x 8 pixels a cell, the last row half used.
+inline constexpr int kPageColumns = kScreenWidth / kGlyphSize;                  // 80
+inline constexpr int kPageRows = (kScreenHeight + kGlyphSize - 1) / kGlyphSize;  // 44
+
+struct TerminalCell {
+  char32_t glyph = U' ';
+  uint8_t colour = 0;  // palette index of the glyph; the background is always colour 0
+
+  bool operator==(const TerminalCell&) const = default;
+};
+
+struct CellGrid {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TerminalCell> cells;  // row by row
+
+  const TerminalCell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
+  TerminalCell& at(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
+};
+
+// The Unicode character of a code page 437 glyph; never a control character (code 0 is a blank).
+char32_t cp437ToUnicode(uint8_t code);
+
+// The same as one printable ASCII character, for a terminal that cannot show Unicode.
+char asciiFallback(char32_t glyph);
+
+// UTF-8 bytes of one character.
+std::string utf8(char32_t glyph);
+
+// Lays the page out on a terminal of the given size. At 80 x 44 or more every text cell stands at
+// (x / 8, y / 8) and the page is centred; below that the page is scaled down on each axis on its own,
+// texts follow their scaled places, and texts of different heights keep rows of their own while there
+// are rows enough.
+CellGrid layoutPage(const Page& page, int columns, int rows);
