@@ -10,8 +10,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Moves past the leading digits of text and returns how many there were.
 size_t skipDigits(std::string_view& text) {
-  const auto end = std::find_if_not(text.begin(), text.end(), isDigit);
-  const size_t count = static_cast<size_t>(end - text.begin());
+  size_t count = 0;
+  while (count < text.size() && isDigit(text[count])) ++count;
   text.remove_prefix(count);
   return count;
 }
@@ -103,9 +103,10 @@ namespace {
 
 // The text up to the next comma, and the position past that comma; the rest of the line without one.
 std::string_view takeField(std::string_view& line) {
-  const size_t comma = line.find(',');
+  size_t comma = 0;
+  while (comma < line.size() && line[comma] != ',') ++comma;
   const std::string_view field = line.substr(0, comma);
-  line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+  line.remove_prefix(std::min(comma + 1, line.size()));
   return field;
 }
 
