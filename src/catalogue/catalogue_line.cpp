@@ -85,6 +85,7 @@ double readCatalogueNumber(std::string_view field) {
   double value = 0.0;
   const char* end = number.convertible.data() + number.convertible.size();
   const auto [stop, error] = std::from_chars(number.convertible.data(), end, value);
+  // Too large is malformed; too small means the nearest double is a zero, as subnormals come back as values.
   if (error == std::errc::result_out_of_range)
     return exceedsLargest(number.convertible) ? 0.0 : (number.negative ? -0.0 : 0.0);
   if (error != std::errc{} || stop != end) return 0.0;
