@@ -397,7 +397,9 @@ void TerminalBackend::suspend() {
   sigemptyset(&only);
   sigaddset(&only, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);
+  // The whole process group stops, as on a Ctrl-Z the terminal itself handled, so that a shell
+  // waiting on a wrapper around the viewer gets the terminal back.
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   {
     const SignalHold hold;

@@ -1,0 +1,303 @@
+// The viewer in a real terminal, as a person sees it: a tmux pane of a set size runs a shell, the
+// test types into it and reads the screen back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::u32string decodeUtf8(const std::string& bytes) {
+  std::u32string text;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t glyph = length == 1 ? lead : lead & (0x3f >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < bytes.size(); ++k)
+      glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]) & 0x3f);
+    text += glyph;
+    i += static_cast<size_t>(length);
+  }
+  return text;
+}
+
+std::u32string u32(const std::string& ascii) { return decodeUtf8(ascii); }
+
+// One tmux server of its own with one pane running a plain shell in the folder.
+class TmuxPane {
+ public:
+  TmuxPane(const ScratchFolder& folder, int width, int height)
+      : folder_(folder), server_("quendarilumen-test-" + std::to_string(getpid()) + "-" + std::to_string(next_++)) {
+    tmux({"start-server", ";", "set-option", "-g", "status", "off", ";", "new-session", "-d", "-s", "view", "-x",
+          std::to_string(width), "-y", std::to_string(height), "-c", folder.path().string(), "-e", "LANG=C.UTF-8",
+          "-e", "QUENDARILUMEN_DISPLAY=terminal", "-e", "PS1=$ ", "-e", "HISTFILE=/dev/null",
+          "bash --norc --noprofile"});
+  }
+  ~TmuxPane() { tmux({"kill-server"}); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  ProcessResult tmux(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"-L", server_, "-f", "/dev/null"});
+    return runProgram(QUENDARILUMEN_TMUX, arguments, folder_.path());
+  }
+
+  void type(const std::string& text) const { tmux({"send-keys", "-t", "view", "-l", text}); }
+  void press(const std::string& key) const { tmux({"send-keys", "-t", "view", key}); }
+  void enter(const std::string& line) const {
+    type(line);
+    press("Enter");
+  }
+  std::string query(const std::string& format) const {
+    std::string out = tmux({"display-message", "-p", "-t", "view", format}).out;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  std::vector<std::u32string> screen() const {
+    std::vector<std::u32string> rows;
+    for (const std::string& line : splitLines(tmux({"capture-pane", "-p", "-t", "view"}).out))
+      rows.push_back(decodeUtf8(line));
+    return rows;
+  }
+  std::string screenText() const { return tmux({"capture-pane", "-p", "-t", "view"}).out; }
+
+  // The characters at a row and column, blanks past the end of the line.
+  std::u32string at(int row, int column, size_t length) const {
+    const auto rows = screen();
+    std::u32string line = row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : U"";
+    line.resize(std::max(line.size(), static_cast<size_t>(column) + length), U' ');
+    return line.substr(static_cast<size_t>(column), length);
+  }
+
+  bool waitFor(const std::function<bool()>& condition) const {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool waitForText(int row, int column, const std::u32string& text) const {
+    return waitFor([&] { return at(row, column, text.size()) == text; });
+  }
+  bool waitForLine(const std::string& line) const {
+    return waitFor([&] {
+      for (const std::u32string& row : screen())
+        if (row == u32(line)) return true;
+      return false;
+    });
+  }
+
+ private:
+  const ScratchFolder& folder_;
+  std::string server_;
+  static inline int next_ = 0;
+};
+
+// Entry 1 at the origin, entry 76 five light years away, and stars enough to see.
+std::string fixtureCatalogue(const std::string& firstName = "Origin") {
+  std::string text = "0,0,0," + firstName + ",G2V,1\r\n";
+  for (int entry = 2; entry <= 90; ++entry) {
+    if (entry == 76) {
+      text += "3,4,0,Far Star,M1V,0\r\n";
+      continue;
+    }
+    text += std::to_string(entry % 9 - 4) + "," + std::to_string(entry % 7 - 3) + "," + std::to_string(entry % 5 - 2) +
+            ",Star " + std::to_string(entry) + ",K0V,0\r\n";
+  }
+  return text;
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(QUENDARILUMEN_TMUX)) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts the viewer from the pane's shell, recording the terminal's modes before and after.
+  void startViewer(const TmuxPane& pane) {
+    // In a subshell, which a suspend must stop along with the viewer for the shell to get the terminal back.
+    pane.enter(std::string("stty -g >before; (ulimit -c 0; sh -c 'echo $$ >pid; exec ") + QUENDARILUMEN_VIEWER +
+               "'; echo \"exit=$?\"; stty -g >after)");
+    ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  }
+
+  pid_t viewerPid() const { return static_cast<pid_t>(std::stol(folder_.read("pid"))); }
+
+  // The shell is back as it was: the exit line shown, the normal screen, the cursor, the same modes.
+  void expectShellBack(const TmuxPane& pane, const std::string& exitLine) {
+    EXPECT_TRUE(pane.waitForLine(exitLine)) << pane.screenText();
+    EXPECT_EQ(pane.query("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.query("#{cursor_flag}"), "1");
+    ASSERT_TRUE(pane.waitFor([&] { return !folder_.read("after").empty(); }));
+    EXPECT_EQ(folder_.read("after"), folder_.read("before"));
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(TerminalRun, ShowsThePanelAtItsPlacesAndFollowsTheKeys) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "1 0");
+  const std::pair<std::pair<int, int>, std::u32string> places[] = {
+      {{1, 35}, U"by P.Hadro"},
+      {{42, 34}, U"Esc to quit"},
+      {{3, 50}, U"X: Increase pitch"},
+      {{3, 75}, U"   0"},
+      {{5, 50}, U"Y: Increase yaw"},
+      {{5, 75}, U"   1"},
+      {{6, 75}, U"   0"},
+      {{7, 50}, U"Shift+X/Y/Z: Decrease same"},
+      {{10, 50}, U"Origin"},
+      {{12, 55}, U"#1 "},
+      {{15, 53}, U"\u2191, \u2193, PgUp, PgDn"},
+      {{21, 55}, U"Distance between points:"},
+      {{23, 60}, U"  5.0"},
+      {{23, 67}, U"Light Years"},
+      {{30, 53}, U"\u2190, \u2192, Home, End"},
+      {{32, 50}, U"Far Star"},
+      {{35, 55}, U"#76"},
+  };
+  for (const auto& [place, text] : places)
+    EXPECT_EQ(pane.at(place.first, place.second, text.size()), text) << "row " << place.first << " column " << place.second;
+  // The stars are braille dots.
+  EXPECT_TRUE(pane.waitFor([&] {
+    for (const std::u32string& row : pane.screen())
+      for (const char32_t glyph : row)
+        if (glyph > U'\u2800' && glyph <= U'\u28ff') return true;
+    return false;
+  }));
+
+  pane.press("x");
+  EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  pane.press("Down");
+  EXPECT_TRUE(pane.waitForText(10, 50, U"Star 2")) << pane.screenText();
+  EXPECT_TRUE(pane.waitForText(12, 55, U"#2 "));
+  pane.press("NPage");
+  EXPECT_TRUE(pane.waitForText(12, 55, U"#12"));
+  pane.press("End");
+  EXPECT_TRUE(pane.waitForText(35, 55, U"#86"));
+  pane.press("Left");
+  EXPECT_TRUE(pane.waitForText(35, 55, U"#85"));
+  pane.press("KP5");
+  EXPECT_TRUE(pane.waitForText(12, 55, U"#1 ")) << pane.screenText();
+  EXPECT_TRUE(pane.waitForText(35, 55, U"#76"));
+  pane.press("Space");
+  EXPECT_TRUE(pane.waitForText(5, 75, U"   0"));
+  EXPECT_EQ(pane.at(3, 75, 4), U"   0");
+  // Idle now: keys without a command, a function key and an unknown sequence change nothing and quit nothing.
+  pane.press("F5");
+  pane.type("\x1b[99;5~");
+  pane.press("a");
+  pane.press("X");
+  EXPECT_TRUE(pane.waitForText(3, 75, U"  -1")) << pane.screenText();
+
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+  EXPECT_EQ(pane.at(0, 0, 6), U"exit=0");  // the screen was cleared and the cursor put at the top left
+}
+
+TEST_F(TerminalRun, ScalesDownInASmallerTerminalAndFollowsResizes) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  pane.press("Space");  // stands still: the redraw comes from the resize alone
+  pane.tmux({"resize-window", "-t", "view", "-x", "60", "-y", "20"});
+  ASSERT_TRUE(pane.waitFor([&] { return pane.at(19, 0, 60).find(U"Esc to quit") != std::u32string::npos; }))
+      << pane.screenText();
+  const std::u32string texts[] = {U"KESTRA Quendarilumen v1.0", U"by P.Hadro", U"X: Increase pitch",
+                                  U"Y: Increase yaw", U"Z: Increase roll", U"Shift+X/Y/Z: Decrease same",
+                                  U"Origin", U"#1", U"Distance between points:", U"Far Star", U"#76", U"Esc to quit"};
+  const auto rows = pane.screen();
+  int previous = -1;
+  for (size_t index = 0; index < std::size(texts); ++index) {
+    int found = -1;
+    for (size_t row = 0; row < rows.size() && found < 0; ++row)
+      if (rows[row].find(texts[index]) != std::u32string::npos) found = static_cast<int>(row);
+    EXPECT_GT(found, previous) << "text " << index << "\n" << pane.screenText();
+    previous = found;
+  }
+  pane.tmux({"resize-window", "-t", "view", "-x", "100", "-y", "50"});
+  EXPECT_TRUE(pane.waitForText(3, 37, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  EXPECT_TRUE(pane.waitForText(45, 44, U"Esc to quit"));
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+}
+
+TEST_F(TerminalRun, CtrlCIsTheBreakRequest) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  pane.press("C-c");
+  expectShellBack(pane, "exit=255");
+  EXPECT_TRUE(pane.waitForLine("^C"));
+}
+
+TEST_F(TerminalRun, CtrlZSuspendsAndTheScreenComesBack) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  pane.press("Space");
+  pane.press("C-z");
+  ASSERT_TRUE(pane.waitFor([&] { return pane.screenText().find("Stopped") != std::string::npos; })) << pane.screenText();
+  EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "0 1");
+  pane.enter("stty -g >during; fg");
+  ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  EXPECT_EQ(pane.query("#{alternate_on} #{cursor_flag}"), "1 0");
+  EXPECT_EQ(folder_.read("during"), folder_.read("before"));
+  pane.press("x");
+  EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+}
+
+struct SignalCase {
+  int signal;
+  const char* exitLine;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << strsignal(c.signal); }
+
+class TerminalSignal : public TerminalRun, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignal, LeavesTheTerminalAsItWas) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  ASSERT_EQ(kill(viewerPid(), GetParam().signal), 0);
+  expectShellBack(pane, GetParam().exitLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalSignal, ::testing::Values(
+    SignalCase{SIGINT, "exit=255"}, SignalCase{SIGTERM, "exit=143"}, SignalCase{SIGHUP, "exit=129"},
+    SignalCase{SIGQUIT, "exit=131"}, SignalCase{SIGSEGV, "exit=139"}, SignalCase{SIGABRT, "exit=134"}));
+
+// Catalogue texts are untrusted: their control bytes reach the terminal only as glyphs.
+TEST_F(TerminalRun, NeverSendsCatalogueBytesRaw) {
+  folder_.write("vintelso.dat", fixtureCatalogue("Q\x1b[2JR\x07S"));
+  const TmuxPane pane(folder_, 80, 44);
+  pane.tmux({"pipe-pane", "-t", "view", "-o", "cat >>'" + (folder_ / "raw").string() + "'"});
+  startViewer(pane);
+  EXPECT_TRUE(pane.waitForText(10, 50, U"Q\u2190[2JR\u2022S")) << pane.screenText();
+  EXPECT_EQ(pane.at(0, 27, 6), U"KESTRA");  // nothing cleared the screen
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+  ASSERT_TRUE(pane.waitFor([&] { return folder_.read("raw").find("exit=0") != std::string::npos; }));
+  const std::string raw = folder_.read("raw");
+  EXPECT_NE(raw.find("Q\xe2\x86\x90[2JR\xe2\x80\xa2S"), std::string::npos);
+  for (const std::string forbidden : {"Q\x1b", "\x1b[2JR", "R\x07", "\x07S"})
+    EXPECT_EQ(raw.find(forbidden), std::string::npos);
+}
+
+}  // namespace
