@@ -249,6 +249,17 @@ class WindowRun : public ::testing::Test {
     return false;
   }
 
+  // Another client's window over ours, mapped and then gone.
+  void coverWindowForAWhile() {
+    Child cover;
+    cover.start({"xclock", "-geometry", "600x500+100+100"}, nullptr);
+    ASSERT_TRUE(cover.started());
+    bool mapped = false;
+    for (const auto end = Clock::now() + kPatience; Clock::now() < end && !mapped; std::this_thread::sleep_for(50ms))
+      mapped = tool({"xdotool", "search", "--onlyvisible", "--class", "XClock"}).exitStatus == 0;
+    ASSERT_TRUE(mapped) << "xclock did not appear";
+  }
+
   ProcessResult tool(const std::vector<std::string>& words) {
     return runProgram("/usr/bin/env", words, scratch.path());
   }
@@ -308,6 +319,8 @@ TEST_F(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
   // fractional edges; a size whose 4:3 rectangle is whole keeps every page pixel's centre clear of them.
   ASSERT_EQ(tool({"xdotool", "windowsize", window_, "1200", "720"}).exitStatus, 0);
   expectWindowShows("y space down x X down right");
+  coverWindowForAWhile();
+  expectWindowShows("y space down x X down right");  // painted again once uncovered
   type({"KP_Begin"});
   expectWindowShows("y space down x X down right centre");
   type({"Escape"});
