@@ -95,7 +95,8 @@ short terminalColour(int index) {
   return static_cast<short>(kOrder[index & 7] + (index & 8));
 }
 
-short curseLevel(uint8_t level) { return static_cast<short>(level * 1000 / 255); }
+// 0..255 -> curses' 0..1000, rounded up so that terminfo's way back to 0..255 gives the same level.
+short curseLevel(uint8_t level) { return static_cast<short>((level * 1000 + 254) / 255); }
 
 std::optional<NamedKey> namedKey(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(24)) {
