@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -230,6 +229,33 @@ TEST(ViewRun, StepsTheFirstSelectionWithWrapsAndIgnoresShiftH) {
     EXPECT_EQ(panelText(frames[index], 448, 100), expected[index].first) << "frame " << index + 1;
     EXPECT_EQ(panelText(frames[index], 448, 280), expected[index].second) << "frame " << index + 1;
   }
+}
+
+TEST(ViewRun, DrawsExtremeCoordinatesHarmlessly) {
+  const ScratchFolder folder;
+  // 1e308 light years overflows to an infinite map position; 1e300 and 1e150 stay finite.
+  folder.write("vintelso.dat", catalogue({"1e308,1e308,1e308,Edge,k,0", "-1e308,0,1e308,Edge,k,0",
+                                          "1e300,0,0,Far,k,0", "-1e300,0,0,Far,k,0", "1e150,0,0,Wide,k,0",
+                                          "0,0,0,Sol,g2v,0"}));
+  const struct {
+    const char *a, *b;
+    std::string distance;
+  } cases[] = {{"1", "2", "  ---"}, {"3", "4", "  inf"}, {"5", "4", "  inf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    const ProcessResult run = traceRun(folder, "esc", {c.a, c.b});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<Frame> frames = framesOf(run.out);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(panelText(frames[0], 480, 185), c.distance);
+  }
+  // The double nearest 1e150 light years, written out to its last digit however far past the screen edge.
+  const ProcessResult wide = traceRun(folder, "esc", {"5", "6"});
+  ASSERT_EQ(wide.exitStatus, 0) << wide.err;
+  const std::string distance = panelText(framesOf(wide.out).at(0), 480, 185);
+  EXPECT_EQ(distance,
+            "99999999999999998083559617243737459057312001403031879309116481015410011220367858297629826861622115196270"
+            "2060266176005440567032331208403948233373515776.0");
 }
 
 }  // namespace
