@@ -15,7 +15,7 @@ int hexDigitValue(char character) {
 
 std::optional<uint32_t> readDecimal(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
-  uint32_t value = 0;
+  uint64_t value = 0;  // wide enough that the digit taking it past 2^31 - 1 cannot wrap first
   for (const char character : digits) {
     if (character < '0' || character > '9') return std::nullopt;
     value = value * 10 + static_cast<uint32_t>(character - '0');
