@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -263,11 +262,12 @@ TEST_F(TerminalRun, CtrlZSuspendsAndTheScreenComesBack) {
 }
 
 struct SignalCase {
+  const char* name;
   int signal;
   const char* exitLine;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << strsignal(c.signal); }
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalSignal : public TerminalRun, public ::testing::WithParamInterface<SignalCase> {};
 
@@ -280,8 +280,10 @@ TEST_P(TerminalSignal, LeavesTheTerminalAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalSignal, ::testing::Values(
-    SignalCase{SIGINT, "exit=255"}, SignalCase{SIGTERM, "exit=143"}, SignalCase{SIGHUP, "exit=129"},
-    SignalCase{SIGQUIT, "exit=131"}, SignalCase{SIGSEGV, "exit=139"}, SignalCase{SIGABRT, "exit=134"}));
+    SignalCase{"INT", SIGINT, "exit=255"}, SignalCase{"TERM", SIGTERM, "exit=143"},
+    SignalCase{"HUP", SIGHUP, "exit=129"}, SignalCase{"QUIT", SIGQUIT, "exit=131"},
+    SignalCase{"SEGV", SIGSEGV, "exit=139"}, SignalCase{"ABRT", SIGABRT, "exit=134"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Catalogue texts are untrusted: their control bytes reach the terminal only as glyphs.
 TEST_F(TerminalRun, NeverSendsCatalogueBytesRaw) {
