@@ -170,7 +170,8 @@ class TerminalBackend : public PlatformBackend {
   std::string originalColours_;  // the terminal's own reset of its palette, where it has one
   std::string clearScreen_ = "\x1b[H\x1b[2J";
   std::array<struct sigaction, kNoticeSignals.size() + kEndingSignals.size()> previousActions_{};
-  const Page* lastPage_ = nullptr;
+  const Page* lastPage_ = nullptr;  // valid until the next show or close, kept for redraws
+  const Page blankPage_{};          // on view before the first show
   TerminalKeyDecoder decoder_;
   Clock::time_point nextShow_{};
 };
@@ -357,9 +358,7 @@ void TerminalBackend::putCell(int column, int row, const TerminalCell& cell) {
 void TerminalBackend::render() {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  CellGrid grid;
-  if (lastPage_) grid = layoutPage(*lastPage_, columns, rows);
-  else grid = layoutPage(Page{}, columns, rows);
+  const CellGrid grid = layoutPage(lastPage_ ? *lastPage_ : blankPage_, columns, rows);
   const SignalHold hold;
   for (int row = 0; row < grid.rows; ++row)
     for (int column = 0; column < grid.columns; ++column) putCell(column, row, grid.at(column, row));
