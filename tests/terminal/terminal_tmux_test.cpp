@@ -40,8 +40,13 @@ class TmuxPane {
           std::to_string(width), "-y", std::to_string(height), "-c", folder.path().string(), "-e", "LANG=C.UTF-8",
           "-e", "QUENDARILUMEN_DISPLAY=terminal", "-e", "PS1=$ ", "-e", "HISTFILE=/dev/null",
           "bash --norc --noprofile"});
+    socket_ = query("#{socket_path}");
   }
-  ~TmuxPane() { tmux({"kill-server"}); }
+  ~TmuxPane() {
+    tmux({"kill-server"});
+    std::error_code ignored;
+    if (!socket_.empty()) std::filesystem::remove(socket_, ignored);
+  }
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
 
@@ -99,6 +104,7 @@ class TmuxPane {
  private:
   const ScratchFolder& folder_;
   std::string server_;
+  std::string socket_;
   static inline int next_ = 0;
 };
 
