@@ -191,29 +191,38 @@ struct SdlDeleter {
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
-// Holds page swaps to a slowest interval: a renderer that waits for the refresh sets the pace itself,
-// and this catches one that stops waiting (a hidden window, say) at twice the refresh.
+// Paces page swaps to one a refresh interval. A present that blocked for a while waited for the
+// display's refresh, so the display sets the pace and the next present is only held back until a
+// little before the next refresh (which stops a runaway when presents stop waiting, as for a hidden
+// window); otherwise presents keep to a fixed grid of intervals, never bursting to catch up.
 class Pacer {
  public:
-  void setRate(int pagesPerSecond) { rate_ = std::max(1, pagesPerSecond); }
+  void setRate(int pagesPerSecond, bool rendererSyncs) {
+    interval_ = frequency_ / static_cast<Uint64>(std::max(1, pagesPerSecond));
+    rendererSyncs_ = rendererSyncs;
+  }
 
   void waitForSlot() {
-    const Uint64 now = SDL_GetTicks64();
-    if (now > dueAt() + 1000 / rate_) restart(now);
-    if (now < dueAt()) SDL_Delay(static_cast<Uint32>(dueAt() - now));
-    ++pages_;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now < due_) SDL_Delay(static_cast<Uint32>((due_ - now) * 1000 / frequency_));
+    presentStart_ = SDL_GetPerformanceCounter();
+  }
+
+  void presented() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const bool waitedForRefresh = rendererSyncs_ && now - presentStart_ >= frequency_ / 500;  // 2 ms
+    if (waitedForRefresh)
+      due_ = now + interval_ - std::min(interval_, frequency_ * 3 / 1000);
+    else
+      due_ = std::max(due_ + interval_, now);
   }
 
  private:
-  Uint64 dueAt() const { return start_ + pages_ * 1000 / static_cast<Uint64>(rate_); }
-  void restart(Uint64 now) {
-    start_ = now;
-    pages_ = 0;
-  }
-
-  int rate_ = kPagesPerSecond;
-  Uint64 start_ = 0;
-  Uint64 pages_ = 0;
+  Uint64 frequency_ = std::max<Uint64>(1000, SDL_GetPerformanceFrequency());
+  Uint64 interval_ = frequency_ / kPagesPerSecond;
+  bool rendererSyncs_ = false;
+  Uint64 due_ = 0;
+  Uint64 presentStart_ = 0;
 };
 
 class WindowBackend : public PlatformBackend {
@@ -230,6 +239,7 @@ class WindowBackend : public PlatformBackend {
  private:
   bool makeWindow();
   int refreshRate() const;
+  void compose();
   void paint();
   void handle(const SDL_Event& event, KeyQueue& queue);
 
@@ -271,7 +281,7 @@ bool WindowBackend::makeWindow() {
   if (!renderer_) return false;
   SDL_RendererInfo info{};
   const bool syncs = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  pacer_.setRate(syncs ? 2 * refreshRate() : kPagesPerSecond);
+  pacer_.setRate(syncs ? refreshRate() : kPagesPerSecond, syncs);
   if (SDL_RenderSetLogicalSize(renderer_.get(), kAspectWidth, kAspectHeight) != 0) return false;
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                    kScreenHeight));
@@ -287,22 +297,27 @@ int WindowBackend::refreshRate() const {
 }
 
 // The whole drawable area goes black, then the page fills the 4:3 viewport of the logical size.
-void WindowBackend::paint() {
+void WindowBackend::compose() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  if (onView_) {
-    uploadPage(texture_.get(), pixelTable_, *onView_);
-    const SDL_Rect page{0, 0, kAspectWidth, kAspectHeight};
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &page);
-  }
-  SDL_RenderPresent(renderer);
+  if (!onView_) return;
+  uploadPage(texture_.get(), pixelTable_, *onView_);
+  const SDL_Rect page{0, 0, kAspectWidth, kAspectHeight};
+  SDL_RenderCopy(renderer, texture_.get(), nullptr, &page);
+}
+
+void WindowBackend::paint() {
+  compose();
+  SDL_RenderPresent(renderer_.get());
 }
 
 void WindowBackend::show(const Page& page) {
   onView_ = &page;
+  compose();
   pacer_.waitForSlot();
-  paint();
+  SDL_RenderPresent(renderer_.get());
+  pacer_.presented();
 }
 
 void WindowBackend::close() {

@@ -218,7 +218,10 @@ class WindowRun : public ::testing::Test {
     xServer_.emplace(scratch);
     ASSERT_TRUE(xServer_->display()) << "Xvfb did not start: " << scratch.read("xvfb.log");
     setenv("DISPLAY", xServer_->display()->c_str(), 1);
+    // One renderer everywhere, as renderers differ at pixel edges; and no GL under it, which in a
+    // server without a graphics card is a crowd of threads drawing in software.
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("QUENDARILUMEN_DISPLAY", "window", 1);
     scratch.write("vintelso.dat", kCatalogue);
   }
