@@ -44,12 +44,15 @@ constexpr std::array<std::array<uint8_t, 4>, 2> kBrailleBits = {{{0x01, 0x02, 0x
 // The page is laid out as if it were 640 x 352: 44 whole rows of 8 pixels.
 constexpr int kLayoutHeight = kPageRows * kGlyphSize;
 
-int brightness(uint8_t colour) {
+// A cell shows one colour for all its dots. Coloured dots (the selection boxes, entry 1) outrank the
+// white and grey of plain stars, which would otherwise hide every marker; then the brighter one wins.
+int dotRank(uint8_t colour) {
   const Rgb& rgb = kPalette[colour & 0x0f];
-  return 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue;
+  const bool grey = rgb.red == rgb.green && rgb.green == rgb.blue;
+  return (grey ? 0 : 1 << 20) + 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue;
 }
 
-uint8_t brighter(uint8_t a, uint8_t b) { return brightness(b) > brightness(a) ? b : a; }
+uint8_t brighter(uint8_t a, uint8_t b) { return dotRank(b) > dotRank(a) ? b : a; }
 
 struct Area {
   int left, top, columns, rows;

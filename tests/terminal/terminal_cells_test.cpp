@@ -46,14 +46,17 @@ TEST(Cp437, EncodesAsUtf8AndFallsBackToAscii) {
   EXPECT_EQ(asciiFallback(U'\u2591'), '?');
 }
 
-TEST(LayoutPage, ShowsSinglePixelsAsSingleDotsInTheBrightestColour) {
+TEST(LayoutPage, ShowsSinglePixelsAsSingleDotsColouredByTheirStrongestDot) {
   Screen screen;
   screen.reset();
   screen.putPixel(0, 0, 7);       // cell 0,0 left column, top row
   screen.putPixel(5, 7, 14);      // same cell, right column, bottom row; yellow beats light grey
   screen.putPixel(639, 349, 3);   // the last cell, right column, third row
   screen.putPixel(8, 0, 1);
+  screen.putPixel(96, 96, 15);    // a white star and a cyan marker pixel share a cell:
+  screen.putPixel(97, 97, 3);     // the marker's colour wins, or no box would ever show
   const CellGrid grid = layoutPage(screen.visualPage(), 80, 44);
+  EXPECT_EQ(grid.at(12, 12).colour, 3);
   EXPECT_EQ(grid.at(0, 0), (TerminalCell{U'\u2881', 14}));
   EXPECT_EQ(grid.at(79, 43), (TerminalCell{U'\u2820', 3}));
   EXPECT_EQ(grid.at(1, 0), (TerminalCell{U'\u2801', 1}));
