@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench clean
+.PHONY: all deps configure build run test test-sanitize bench clean install package
 
 all: build
 
@@ -45,6 +45,20 @@ bench:
 	  -DQUENDARILUMEN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@cd $(BUILD)-bench && ./bin/quendarilumen_bench
+
+# Installs under PREFIX (default /usr/local); DESTDIR, when given, stages the tree under it.
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the build, in $(BUILD)/; prints its path.
+package: build
+	@./scripts/install-deps package
+	@cd $(BUILD) && if cpack -G DEB >cpack.log 2>&1; then \
+	  sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' cpack.log; \
+	else \
+	  cat cpack.log >&2; exit 1; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench

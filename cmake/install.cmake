@@ -46,9 +46,11 @@ window or, without a graphical session, in the terminal. The package holds a
 749-star catalogue and quendarilumen-record, which runs the viewer off-screen
 with scripted keys and writes traces and PNG pictures.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quendarilumen)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# With DESTDIR staging, the install-time prefix is /usr itself, which the desktop entry's Path= needs.
+# Staged with DESTDIR, so that the prefix seen while installing is /usr itself: the desktop entry's
+# Path= is written from it.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
