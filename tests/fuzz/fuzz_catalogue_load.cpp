@@ -168,8 +168,10 @@ void checkDistanceText(double lightYears) {
   }
   if (std::isinf(lightYears)) return;
   FUZZ_CHECK(text.size() >= 5 && text[text.size() - 2] == '.');
+  // Reading the text back rounds too: 0.75 shows as 0.8, which reads back a hair above 0.8.
   const double shown = std::strtod(text.c_str(), nullptr);
-  FUZZ_CHECK(std::fabs(shown - lightYears) <= std::max(0.05, std::nextafter(lightYears, INFINITY) - lightYears));
+  const double rounding = 2 * (std::nextafter(shown, INFINITY) - shown);
+  FUZZ_CHECK(std::fabs(shown - lightYears) <= 0.05 + rounding);
 }
 
 // Angles and selections from the input's last bytes, so that the fuzzer steers the view too.
