@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,8 @@ struct ByteCase {
   Lines expectedTrace;  // lines the trace must hold
 };
 
+void PrintTo(const ByteCase& c, std::ostream* out) { *out << c.label; }
+
 class HostileBytes : public testing::TestWithParam<ByteCase> {};
 
 TEST_P(HostileBytes, DrawASaneFrame) {
@@ -214,6 +217,8 @@ struct FailureCase {
   void (*make)(const ScratchFolder& folder);
   std::string reason;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 class UnreadableCatalogue : public testing::TestWithParam<FailureCase> {};
 
