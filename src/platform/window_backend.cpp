@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -30,14 +32,33 @@ bool environmentNames(const char* name) {
   return value && *value;
 }
 
-// SDL would also take a Linux console's screen, or reach a local desktop from a remote login, so
-// without a session named in the environment the program must sit at a virtual console itself.
-bool graphicalSessionHere() {
-  if (environmentNames("DISPLAY") || environmentNames("WAYLAND_DISPLAY") || environmentNames("SDL_VIDEODRIVER"))
-    return true;
+bool atVirtualConsole() {
   const char* terminal = ttyname(STDIN_FILENO);
   return terminal && std::strncmp(terminal, "/dev/tty", 8) == 0 &&
          std::isdigit(static_cast<unsigned char>(terminal[8]));
+}
+
+// The SDL video drivers to try, in order; "" leaves the choice to SDL, as the user made it. Only a
+// session named in the environment is tried (SDL would otherwise also take a console's screen from a
+// remote login, or "open" an off-screen window no one sees), and a console's screen only from there.
+std::vector<std::string> videoDriversHere() {
+  if (environmentNames("SDL_VIDEODRIVER")) return {""};
+  std::vector<std::string> drivers;
+  if (environmentNames("DISPLAY")) drivers.emplace_back("x11");
+  // The Wayland library finds a relative socket name only in XDG_RUNTIME_DIR, and complains without it.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland && (*wayland == '/' || environmentNames("XDG_RUNTIME_DIR"))) drivers.emplace_back("wayland");
+  if (drivers.empty() && atVirtualConsole()) drivers.emplace_back("KMSDRM");
+  return drivers;
+}
+
+// Only video: any other subsystem turns the event wait into polling.
+bool startVideo() {
+  for (const std::string& driver : videoDriversHere()) {
+    if (!driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
 }
 
 struct WindowSize {
@@ -253,13 +274,11 @@ class WindowBackend : public PlatformBackend {
 };
 
 bool WindowBackend::open() {
-  if (!graphicalSessionHere()) return false;
   // A viewer in a window lets the screen saver and the desktop's compositor be.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // Only video: any other subsystem turns the event wait into polling.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!startVideo()) return false;
   sdlStarted_ = true;
   if (!makeWindow()) {
     close();
