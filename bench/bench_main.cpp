@@ -1,0 +1,190 @@
+// quendarilumen_bench: a whole frame, projectEntry and the load, side by side in one run with the
+// machine's floor for each (clearing one page, reading the catalogue file), then the ratios.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_names.h"
+#include "catalogue/star_table.h"
+#include "driver/view_state.h"
+#include "floor_summary.h"
+#include "generated_catalogue.h"
+#include "platform/display.h"
+#include "view/projection.h"
+#include "view/star_field.h"
+#include "view/status_panel.h"
+
+namespace {
+
+class BlankBackend : public DisplayBackend {
+ public:
+  bool open() override { return true; }
+  void show(const Page&) override {}
+  void close() override {}
+  void restoreTextScreen() override {}
+};
+
+// A view turned about all three axes, so that every rotation does its full work.
+ViewState turnedView() {
+  ViewState view;
+  view.yawAngle = 0.5;
+  view.pitchAngle = 0.3;
+  view.rollAngle = 0.2;
+  return view;
+}
+
+StarTable loadedTable(const std::filesystem::path& path) {
+  StarTable table;
+  if (const auto failure = loadCatalogueFile(table, path))
+    std::fprintf(stderr, "quendarilumen_bench: cannot read %s: %s\n", failure->fileName.c_str(), failure->reason.c_str());
+  return table;
+}
+
+void benchClearPage(benchmark::State& state) {
+  BlankBackend backend;
+  Display display(backend);
+  display.openDisplay();
+  for (auto _ : state) {
+    display.clearActivePage();
+    benchmark::ClobberMemory();
+  }
+}
+
+// The order of the frame loop's drawing steps; the page swap only hands the page to the backend.
+void benchFrame(benchmark::State& state, const std::filesystem::path& path) {
+  const StarTable table = loadedTable(path);
+  BlankBackend backend;
+  Display display(backend);
+  display.openDisplay();
+  ViewState view = turnedView();
+  for (auto _ : state) {
+    display.clearActivePage();
+    drawStarField(display, table, view);
+    drawStatusPanel(display, table, view);
+    benchmark::ClobberMemory();
+  }
+  state.counters["entries"] = table.entryCount();
+  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+// The frame's parts on their own, to show where its time goes.
+void benchStarField(benchmark::State& state, const std::filesystem::path& path) {
+  const StarTable table = loadedTable(path);
+  BlankBackend backend;
+  Display display(backend);
+  display.openDisplay();
+  ViewState view = turnedView();
+  for (auto _ : state) {
+    drawStarField(display, table, view);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+void benchStatusPanel(benchmark::State& state, const std::filesystem::path& path) {
+  const StarTable table = loadedTable(path);
+  BlankBackend backend;
+  Display display(backend);
+  display.openDisplay();
+  const ViewState view = turnedView();
+  for (auto _ : state) {
+    display.clearActivePage();  // the text cells of one frame, not of every frame so far
+    drawStatusPanel(display, table, view);
+    benchmark::ClobberMemory();
+  }
+}
+
+void benchProjectEntry(benchmark::State& state, const std::filesystem::path& path) {
+  const StarTable table = loadedTable(path);
+  const ViewState view = turnedView();
+  for (auto _ : state) {
+    const ViewTurn turn = viewTurnFor(view);
+    for (const StarEntry& entry : table.entries()) benchmark::DoNotOptimize(projectEntry(entry, turn));
+  }
+  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+void benchLoad(benchmark::State& state, const std::filesystem::path& path) {
+  for (auto _ : state) {
+    StarTable table;
+    benchmark::DoNotOptimize(loadCatalogueFile(table, path));
+    benchmark::DoNotOptimize(table.entries().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+// The whole file into freshly allocated memory with plain read calls: what any load must at least do.
+void benchReadFile(benchmark::State& state, const std::filesystem::path& path) {
+  for (auto _ : state) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    ::fstat(descriptor, &status);
+    const auto size = static_cast<size_t>(status.st_size);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    size_t filled = 0;
+    while (filled < size) {
+      const ssize_t count = ::read(descriptor, bytes.get() + filled, size - filled);
+      if (count <= 0) break;
+      filled += static_cast<size_t>(count);
+    }
+    ::close(descriptor);
+    benchmark::DoNotOptimize(bytes.get());
+    if (filled != size) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
+}
+
+// Repeated and interleaved so that a busy moment of the machine falls on floors and figures alike.
+std::vector<char*> withDefaultFlags(int argc, char** argv, std::vector<std::string>& storage) {
+  storage = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
+             "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2"};
+  std::vector<char*> arguments(argv, argv + argc);
+  for (std::string& flag : storage) arguments.insert(arguments.begin() + 1, flag.data());
+  return arguments;  // later flags win, so the caller's own come after these
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path bundled = QUENDARILUMEN_BUNDLED_CATALOGUE;
+  const std::filesystem::path generated =
+      std::filesystem::temp_directory_path() / ("quendarilumen-bench-" + std::to_string(::getpid()) + ".dat");
+  if (!writeGeneratedCatalogue(generated, kGeneratedLines)) {
+    std::fprintf(stderr, "quendarilumen_bench: cannot write %s\n", generated.c_str());
+    return 1;
+  }
+
+  benchmark::RegisterBenchmark(kClearPage, benchClearPage)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kReadFile, benchReadFile, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kFrameBundled, benchFrame, bundled)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kFrameGenerated, benchFrame, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kStarFieldBundled, benchStarField, bundled)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kStatusPanel, benchStatusPanel, bundled)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kStarFieldGenerated, benchStarField, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kProjectGenerated, benchProjectEntry, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kLoadGenerated, benchLoad, generated)->Unit(benchmark::kMillisecond);
+
+  std::vector<std::string> flagStorage;
+  std::vector<char*> arguments = withDefaultFlags(argc, argv, flagStorage);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  FloorReporter report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  benchmark::Shutdown();
+  std::filesystem::remove(generated);
+  printFloorSummary(report, static_cast<double>(kGeneratedLines));
+  return 0;
+}

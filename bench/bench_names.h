@@ -1,0 +1,12 @@
+// The benchmarks the floor summary compares, by name.
+#pragma once
+
+inline constexpr const char* kClearPage = "floor_clearActivePage";
+inline constexpr const char* kReadFile = "floor_read_file_65535";
+inline constexpr const char* kFrameBundled = "frame_749";
+inline constexpr const char* kFrameGenerated = "frame_65535";
+inline constexpr const char* kStarFieldBundled = "starField_749";
+inline constexpr const char* kStarFieldGenerated = "starField_65535";
+inline constexpr const char* kStatusPanel = "statusPanel_plus_clear";
+inline constexpr const char* kProjectGenerated = "projectEntry_65535";
+inline constexpr const char* kLoadGenerated = "load_65535";
