@@ -326,6 +326,9 @@ TEST_F(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
   expectWindowShows("y space down x X down right");  // painted again once uncovered
   type({"KP_Begin"});
   expectWindowShows("y space down x X down right centre");
+  // The rest of the command keys, typed at once: one is taken a frame, in order.
+  type({"z", "Z", "Y", "y", "Up", "Prior", "Next", "Left", "Home", "End", "Tab", "F1", "a"});
+  expectWindowShows("y space down x X down right centre z Z Y y up pgup pgdn left home end 9 0 59 a");
   type({"Escape"});
   EXPECT_EQ(viewer_.waitForExit(kPatience), 0);
   EXPECT_EQ(scratch.read("out"), "");
