@@ -223,6 +223,8 @@ class WindowRun : public ::testing::Test {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("QUENDARILUMEN_DISPLAY", "window", 1);
+    const std::string suppressions = sourcePath("tests/window/lsan-system-libraries.supp").string();
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
     scratch.write("vintelso.dat", kCatalogue);
   }
 
