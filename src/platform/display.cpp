@@ -26,9 +26,8 @@ void Display::clearActivePage() {
   screen_.clearActivePage();
 }
 
-void Display::putPixel(int16_t x, int16_t y, int colour) {
-  if (trace_) trace("putPixel " + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(colour));
-  screen_.putPixel(x, y, colour);
+void Display::tracePutPixel(int16_t x, int16_t y, int colour) {
+  trace("putPixel " + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(colour));
 }
 
 void Display::setColour(int colour) {

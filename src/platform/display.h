@@ -40,7 +40,11 @@ class Display {
   void setActivePage(int16_t page);
   void setVisualPage(int16_t page);
   void clearActivePage();
-  void putPixel(int16_t x, int16_t y, int colour);
+  // Inline: the star field calls it for every entry of every frame.
+  void putPixel(int16_t x, int16_t y, int colour) {
+    if (trace_) tracePutPixel(x, y, colour);
+    screen_.putPixel(x, y, colour);
+  }
   void setColour(int colour);
   void drawRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
   void drawText(int16_t x, int16_t y, std::string_view text);
@@ -51,6 +55,8 @@ class Display {
   const Screen& screen() const { return screen_; }
 
  private:
+  // Out of line, so that the untraced path keeps no string code around it.
+  void tracePutPixel(int16_t x, int16_t y, int colour);
   void trace(const std::string& line) {
     if (trace_) trace_->traceLine(line);
   }

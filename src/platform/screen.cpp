@@ -11,12 +11,6 @@ const std::array<Rgb, kPaletteSize> kPalette = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
-namespace {
-
-bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
-
-}  // namespace
-
 void Screen::reset() {
   for (Page& page : pages_) {
     page.pixels.fill(0);
@@ -31,14 +25,6 @@ void Screen::clearActivePage() {
   Page& page = pages_[active_];
   page.pixels.fill(0);
   page.textCells.clear();
-}
-
-void Screen::plot(int x, int y, uint8_t colour) {
-  pages_[active_].pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour;
-}
-
-void Screen::putPixel(int x, int y, int colour) {
-  if (onScreen(x, y)) plot(x, y, static_cast<uint8_t>(colour & 0x0f));
 }
 
 void Screen::drawHorizontalLine(int x1, int x2, int y) {

@@ -52,7 +52,11 @@ class Screen {
 
   void clearActivePage();
   // Colours keep only their low four bits. Everything is clipped to the screen.
-  void putPixel(int x, int y, int colour);
+  void putPixel(int x, int y, int colour) {
+    // One unsigned test per axis also rejects the negative coordinates.
+    if (static_cast<unsigned>(x) < kScreenWidth && static_cast<unsigned>(y) < kScreenHeight)
+      plot(x, y, static_cast<uint8_t>(colour & 0x0f));
+  }
   void setColour(int colour) { colour_ = static_cast<uint8_t>(colour & 0x0f); }
   uint8_t colour() const { return colour_; }
   void drawRectangle(int x1, int y1, int x2, int y2);
@@ -60,7 +64,7 @@ class Screen {
   void drawText(int x, int y, std::string_view text);
 
  private:
-  void plot(int x, int y, uint8_t colour);
+  void plot(int x, int y, uint8_t colour) { pages_[active_].pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour; }
   void drawHorizontalLine(int x1, int x2, int y);
   void drawVerticalLine(int x, int y1, int y2);
   void drawGlyph(int x, int y, uint8_t code);
