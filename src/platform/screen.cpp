@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/font.h"
 
@@ -50,11 +51,36 @@ void Screen::drawRectangle(int x1, int y1, int x2, int y2) {
   drawVerticalLine(right, top, bottom);
 }
 
+namespace {
+
+using RowMask = std::array<uint8_t, kGlyphSize>;
+
+// For each glyph row byte, 0xff at the columns it sets, the leftmost column first.
+constexpr std::array<RowMask, 256> rowMasks() {
+  std::array<RowMask, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (int column = 0; column < kGlyphSize; ++column) masks[bits][column] = (bits & (0x80u >> column)) ? 0xff : 0;
+  return masks;
+}
+
+constexpr std::array<RowMask, 256> kRowMasks = rowMasks();
+
+}  // namespace
+
+// The caller has checked that the whole cell is on screen. Each row of eight pixels is blended with
+// its mask in one 64-bit word, in place of eight tested stores.
 void Screen::drawGlyph(int x, int y, uint8_t code) {
   const GlyphRows& rows = kFontGlyphs[code];
-  for (int row = 0; row < kGlyphSize; ++row)
-    for (int column = 0; column < kGlyphSize; ++column)
-      if (rows[row] & (0x80u >> column)) plot(x + column, y + row, colour_);
+  uint64_t colours;
+  std::memset(&colours, colour_, sizeof colours);
+  uint8_t* line = pages_[active_].pixels.data() + static_cast<size_t>(y) * kScreenWidth + x;
+  for (int row = 0; row < kGlyphSize; ++row, line += kScreenWidth) {
+    uint64_t mask, pixels;
+    std::memcpy(&mask, kRowMasks[rows[row]].data(), sizeof mask);
+    std::memcpy(&pixels, line, sizeof pixels);
+    pixels = (pixels & ~mask) | (colours & mask);
+    std::memcpy(line, &pixels, sizeof pixels);
+  }
 }
 
 void Screen::drawText(int x, int y, std::string_view text) {
