@@ -1,5 +1,7 @@
 #include "view/projection.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -24,24 +26,85 @@ ViewTurn viewTurnFor(const ViewState& view) {
           std::sin(view.pitchAngle), std::cos(view.rollAngle), std::sin(view.rollAngle)};
 }
 
+namespace {
+
+constexpr size_t kChunkSize = 64;
+constexpr double kBound = 2147483648.0;
+
+// For values that cannot leave the 32-bit range, where the plain cast already truncates exactly.
+int16_t truncateBounded(double value) { return lowWord(static_cast<int32_t>(value)); }
+
+// Finite sines and cosines lie within -1..1, so after the first rotation every value stays far inside
+// the 32-bit range: 16-bit inputs give at most 65536, and the perspective factor at most 33.
+bool isFiniteTurn(const ViewTurn& turn) {
+  return std::isfinite(turn.yawCos) && std::isfinite(turn.yawSin) && std::isfinite(turn.pitchCos) &&
+         std::isfinite(turn.pitchSin) && std::isfinite(turn.rollCos) && std::isfinite(turn.rollSin);
+}
+
+// One rotation stage at a time across the chunk: the entries' chains of dependent conversions are
+// independent, so the processor overlaps them, where entry by entry it would wait on each in turn.
+template <int16_t (*truncateLater)(double)>
+void projectChunk(std::span<const StarEntry> entries, const ViewTurn& turn, ProjectedPoint* points) {
+  std::array<double, kChunkSize> yawedX, yawedZ, storedY;
+  std::array<int16_t, kChunkSize> x1, y1, z1, y2, z2, x3, y3;
+  const size_t count = entries.size();
+  bool bounded = true;  // every value of the first stage inside the 32-bit range (NaN is not)
+  for (size_t i = 0; i < count; ++i) {
+    const StarEntry& entry = entries[i];
+    yawedX[i] = turn.yawCos * entry.x + turn.yawSin * entry.z;
+    yawedZ[i] = turn.yawCos * entry.z - turn.yawSin * entry.x;
+    storedY[i] = entry.y;
+    bounded &= std::fabs(yawedX[i]) < kBound && std::fabs(yawedZ[i]) < kBound && std::fabs(storedY[i]) < kBound;
+  }
+  if (bounded) {
+    for (size_t i = 0; i < count; ++i) {
+      x1[i] = truncateBounded(yawedX[i]);
+      z1[i] = truncateBounded(yawedZ[i]);
+      y1[i] = truncateBounded(storedY[i]);
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      x1[i] = truncateToWord(yawedX[i]);
+      z1[i] = truncateToWord(yawedZ[i]);
+      y1[i] = truncateToWord(storedY[i]);
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    y2[i] = truncateLater(turn.pitchCos * y1[i] + turn.pitchSin * z1[i]);
+    z2[i] = truncateLater(turn.pitchCos * z1[i] - turn.pitchSin * y1[i]);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    x3[i] = truncateLater(turn.rollCos * x1[i] + turn.rollSin * y2[i]);
+    y3[i] = truncateLater(turn.rollCos * y2[i] - turn.rollSin * x1[i]);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const double perspective = z2[i] / kPerspectiveDivisor + 1.0;
+    const int16_t px = truncateLater(x3[i] * perspective);
+    const int16_t py = truncateLater(y3[i] * perspective);
+    const auto screenX = static_cast<int16_t>(px + kViewCentreX);  // wraps only for px above 32547
+    const auto screenY = static_cast<int16_t>(truncateLater(py * kVerticalScale) + kViewCentreY);
+    points[i] = {screenX, screenY, z2[i]};
+  }
+}
+
+void projectChunk(std::span<const StarEntry> entries, const ViewTurn& turn, ProjectedPoint* points) {
+  if (isFiniteTurn(turn))
+    projectChunk<truncateBounded>(entries, turn, points);
+  else
+    projectChunk<truncateToWord>(entries, turn, points);
+}
+
+}  // namespace
+
+void projectEntries(std::span<const StarEntry> entries, const ViewTurn& turn, std::span<ProjectedPoint> points) {
+  for (size_t start = 0; start < entries.size(); start += kChunkSize)
+    projectChunk(entries.subspan(start, std::min(kChunkSize, entries.size() - start)), turn, points.data() + start);
+}
+
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
-  const int16_t x1 = truncateToWord(turn.yawCos * entry.x + turn.yawSin * entry.z);
-  const int16_t z1 = truncateToWord(turn.yawCos * entry.z - turn.yawSin * entry.x);
-  const int16_t y1 = truncateToWord(entry.y);
-
-  const int16_t y2 = truncateToWord(turn.pitchCos * y1 + turn.pitchSin * z1);
-  const int16_t z2 = truncateToWord(turn.pitchCos * z1 - turn.pitchSin * y1);
-
-  const int16_t x3 = truncateToWord(turn.rollCos * x1 + turn.rollSin * y2);
-  const int16_t y3 = truncateToWord(turn.rollCos * y2 - turn.rollSin * x1);
-
-  const double perspective = z2 / kPerspectiveDivisor + 1.0;
-  const int16_t px = truncateToWord(x3 * perspective);
-  const int16_t py = truncateToWord(y3 * perspective);
-
-  const auto screenX = static_cast<int16_t>(px + kViewCentreX);  // wraps only for px above 32547
-  const auto screenY = static_cast<int16_t>(truncateToWord(py * kVerticalScale) + kViewCentreY);
-  return {screenX, screenY, z2};
+  ProjectedPoint point;
+  projectChunk(std::span<const StarEntry>(&entry, 1), turn, &point);
+  return point;
 }
 
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view) {

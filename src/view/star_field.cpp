@@ -1,6 +1,8 @@
 #include "view/star_field.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "view/projection.h"
 
@@ -33,17 +35,23 @@ void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t
 
 void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const ViewTurn turn = viewTurnFor(view);
-  long number = 0;
-  for (const StarEntry& entry : table.entries()) {
-    ++number;
-    const ProjectedPoint point = projectEntry(entry, turn);
-    applyDepthColour(view, point.depth, kFarPointColour, kNearPointColour);
-    display.putPixel(point.screenX, point.screenY, view.pointColour);
-    if (number == view.selectionA)
-      drawMarker(display, view, point, kFarMarkerColourA, kNearMarkerColourA);
-    else if (number == view.selectionB)
-      drawMarker(display, view, point, kFarMarkerColourB, kNearMarkerColourB);
-    else if (number == 1)
-      display.putPixel(point.screenX, point.screenY, kFirstEntryColour);
+  const std::span<const StarEntry> entries = table.entries();
+  // Projected a batch at a time, which lets the processor overlap the entries' projections.
+  std::array<ProjectedPoint, 256> points;
+  for (size_t start = 0; start < entries.size(); start += points.size()) {
+    const std::span<const StarEntry> batch = entries.subspan(start, std::min(points.size(), entries.size() - start));
+    projectEntries(batch, turn, points);
+    for (size_t index = 0; index < batch.size(); ++index) {
+      const long number = static_cast<long>(start + index) + 1;
+      const ProjectedPoint& point = points[index];
+      applyDepthColour(view, point.depth, kFarPointColour, kNearPointColour);
+      display.putPixel(point.screenX, point.screenY, view.pointColour);
+      if (number == view.selectionA)
+        drawMarker(display, view, point, kFarMarkerColourA, kNearMarkerColourA);
+      else if (number == view.selectionB)
+        drawMarker(display, view, point, kFarMarkerColourB, kNearMarkerColourB);
+      else if (number == 1)
+        display.putPixel(point.screenX, point.screenY, kFirstEntryColour);
+    }
   }
 }
