@@ -24,7 +24,7 @@ struct NumberText {
 };
 
 bool acceptNumber(std::string_view field, NumberText& number) {
-  field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
   if (field.empty()) return false;
   const char sign = field.front();
   if (sign == '+') field.remove_prefix(1);
@@ -93,10 +93,13 @@ double readCatalogueNumber(std::string_view field) {
 }
 
 std::string typeLabelOf(std::string_view field) {
-  std::string label;
-  label.reserve(field.size() + 1);
-  for (const char c : field) label.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  label.insert(std::min<size_t>(label.size(), 2), 1, ' ');
+  // Sized once, the blank already in place: no growth and no shifting of the characters after it.
+  std::string label(field.size() + 1, ' ');
+  const size_t blankAt = std::min<size_t>(field.size(), 2);
+  for (size_t index = 0; index < field.size(); ++index) {
+    const char c = field[index];
+    label[index < blankAt ? index : index + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   return label;
 }
 
@@ -106,8 +109,9 @@ namespace {
 std::string_view takeField(std::string_view& line) {
   size_t comma = 0;
   while (comma < line.size() && line[comma] != ',') ++comma;
-  const std::string_view field = line.substr(0, comma);
-  line.remove_prefix(std::min(comma + 1, line.size()));
+  const std::string_view field(line.data(), comma);
+  const size_t taken = comma < line.size() ? comma + 1 : comma;  // no substr: its range check is dead weight here
+  line = std::string_view(line.data() + taken, line.size() - taken);
   return field;
 }
 
