@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -115,6 +117,46 @@ void benchProjectEntry(benchmark::State& state, const std::filesystem::path& pat
                                                                            benchmark::Counter::kInvert);
 }
 
+// Only the reads of every entry's x, y and z that projecting needs: the memory the table walk costs.
+void benchTableWalk(benchmark::State& state, const std::filesystem::path& path) {
+  const StarTable table = loadedTable(path);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const StarEntry& entry : table.entries()) sum += entry.x + entry.y + entry.z;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+// std::from_chars on the four number fields of every line, already split: the part of the load that
+// converting to the nearest double costs whatever the rest does.
+void benchFromChars(benchmark::State& state, const std::filesystem::path& path) {
+  const std::string text = generatedCatalogue(kGeneratedLines);
+  std::vector<std::string_view> numbers;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\r', start);
+    const std::string_view line(text.data() + start, end - start);
+    size_t from = 0;
+    for (int field = 0; field < 6; ++field) {
+      const size_t comma = std::min(line.find(',', from), line.size());
+      if (field != 3 && field != 4) numbers.push_back(line.substr(from, comma - from));
+      from = comma + 1;
+    }
+    start = end + 2;
+  }
+  for (auto _ : state) {
+    for (const std::string_view number : numbers) {
+      double value = 0.0;
+      std::from_chars(number.data(), number.data() + number.size(), value);
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.counters["per_line"] = benchmark::Counter(kGeneratedLines, benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+  benchmark::DoNotOptimize(path.c_str());
+}
+
 void benchLoad(benchmark::State& state, const std::filesystem::path& path) {
   for (auto _ : state) {
     StarTable table;
@@ -173,6 +215,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kStatusPanel, benchStatusPanel, bundled)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(kStarFieldGenerated, benchStarField, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kProjectGenerated, benchProjectEntry, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kTableWalkGenerated, benchTableWalk, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kFromCharsGenerated, benchFromChars, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kLoadGenerated, benchLoad, generated)->Unit(benchmark::kMillisecond);
 
   std::vector<std::string> flagStorage;

@@ -9,4 +9,6 @@ inline constexpr const char* kStarFieldBundled = "starField_749";
 inline constexpr const char* kStarFieldGenerated = "starField_65535";
 inline constexpr const char* kStatusPanel = "statusPanel_plus_clear";
 inline constexpr const char* kProjectGenerated = "projectEntry_65535";
+inline constexpr const char* kTableWalkGenerated = "table_walk_65535";
+inline constexpr const char* kFromCharsGenerated = "from_chars_65535x4";
 inline constexpr const char* kLoadGenerated = "load_65535";

@@ -49,6 +49,7 @@ bool printFloorSummary(const FloorReporter& report, double generatedEntries) {
   const double frameLarge = report.nanoseconds(kFrameGenerated);
   const double load = report.nanoseconds(kLoadGenerated);
   const double project = report.nanoseconds(kProjectGenerated);
+  const double fromChars = report.nanoseconds(kFromCharsGenerated);
   if (clear <= 0 || read <= 0 || frameSmall <= 0 || frameLarge <= 0 || load <= 0 || project <= 0) {
     std::puts("\nfloor summary: a benchmark it needs was filtered out or failed; no ratios.");
     return true;
@@ -61,9 +62,13 @@ bool printFloorSummary(const FloorReporter& report, double generatedEntries) {
   printLine({"frame, 749 entries", frameSmall / 1e3, "us", "x clearActivePage", frameSmall / clear, "<= 12", frameSmall <= 12 * clear});
   printLine({"frame, 65,535 entries", frameLarge / 1e6, "ms", "x clearActivePage", frameLarge / clear, "-", true});
   printLine({"  per entry on top of the clear", perEntry, "ns", "ns per entry", perEntry, "<= 25 ns", perEntry <= 25.0});
-  printLine({"projectEntry, per entry", project / generatedEntries, "ns", "x frame per entry",
+  printLine({"projectEntry, one call an entry", project / generatedEntries, "ns", "x frame per entry",
              project / generatedEntries / perEntry, "-", true});
   printLine({"load, 65,535 lines", load / 1e6, "ms", "x plain read", load / read, "<= 10", load <= 10 * read});
+  if (fromChars > 0) {
+    printLine({"  from_chars of its numbers alone", fromChars / 1e6, "ms", "x plain read", fromChars / read, "-", true});
+    printLine({"  load against from_chars alone", load / 1e6, "ms", "x from_chars", load / fromChars, "-", true});
+  }
   const bool all = frameSmall <= 12 * clear && perEntry <= 25.0 && load <= 10 * read;
   std::puts(all ? "All targets hold." : "A target is MISSED (see docs/performance.md).");
   return all;
