@@ -89,6 +89,17 @@ class Child {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return status_;
   }
+  // Stopped, once this returns (or ended); a stopped X client's events wait in its connection.
+  void hold() {
+    int status = 0;
+    if (pid_ > 0 && !status_ && kill(pid_, SIGSTOP) == 0 && waitpid(pid_, &status, WUNTRACED) == pid_ &&
+        !WIFSTOPPED(status))
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void resume() {
+    if (pid_ > 0 && !status_) kill(pid_, SIGCONT);
+  }
+
   std::optional<int> waitForExit(Clock::duration patience) {
     for (const auto end = Clock::now() + patience; Clock::now() < end; std::this_thread::sleep_for(20ms))
       if (exitStatus()) break;
@@ -256,8 +267,14 @@ class WindowRun : public ::testing::Test {
 
   // Another client's window over ours, mapped and then gone.
   void coverWindowForAWhile() {
+    // Its toolkit's complaints about the locale go to a log of their own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (scratch / "xclock.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     Child cover;
-    cover.start({"xclock", "-geometry", "600x500+100+100"}, nullptr);
+    cover.start({"xclock", "-geometry", "600x500+100+100"}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
     ASSERT_TRUE(cover.started());
     bool mapped = false;
     for (const auto end = Clock::now() + kPatience; Clock::now() < end && !mapped; std::this_thread::sleep_for(50ms))
@@ -269,10 +286,17 @@ class WindowRun : public ::testing::Test {
     return runProgram("/usr/bin/env", words, scratch.path());
   }
 
+  // The keys reach the viewer together, as the recorder's batch of the same keys does: xdotool sends
+  // one key a round trip to the server, and a viewer that looked at its events between two of them
+  // would turn for as many frames as it drew before the key that stops the turn came. So the viewer
+  // is held while xdotool types (which waits for the server to take every key before it ends).
   void type(const std::vector<std::string>& keys) {
     std::vector<std::string> words{"xdotool", "key", "--delay", "0"};
     words.insert(words.end(), keys.begin(), keys.end());
-    ASSERT_EQ(tool(words).exitStatus, 0);
+    viewer_.hold();
+    const int typed = tool(words).exitStatus;
+    viewer_.resume();
+    ASSERT_EQ(typed, 0);
   }
 
   // The page the recorder puts on view last when the script ends with the view standing still.
@@ -315,7 +339,7 @@ TEST_F(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
   expectWindowShows("y space");
   type({"Down"});
   expectWindowShows("y space down");
-  type({"x", "X"});  // one frame turned by 1 degree of pitch, then still again
+  type({"x", "X"});  // one frame turned by 1 degree of pitch, then still again, as both came at once
   expectWindowShows("y space down x X");
   // Num Lock is off in a fresh server: the keypad's arrows and centre key are the extended keys.
   type({"KP_Down", "KP_Right"});
