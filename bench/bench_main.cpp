@@ -122,7 +122,7 @@ void benchTableWalk(benchmark::State& state, const std::filesystem::path& path) 
   const StarTable table = loadedTable(path);
   for (auto _ : state) {
     double sum = 0.0;
-    for (const StarEntry& entry : table.entries()) sum += entry.x + entry.y + entry.z;
+    for (const StarPosition& position : table.coordinates()) sum += position.x + position.y + position.z;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |

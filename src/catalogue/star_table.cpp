@@ -2,6 +2,7 @@
 
 bool StarTable::append(StarEntry entry) {
   if (entries_.size() >= kMaxEntries) return false;
+  coordinates_.push_back({entry.x, entry.y, entry.z});
   entries_.push_back(std::move(entry));
   return true;
 }
@@ -9,6 +10,8 @@ bool StarTable::append(StarEntry entry) {
 void StarTable::release() {
   entries_.clear();
   entries_.shrink_to_fit();
+  coordinates_.clear();
+  coordinates_.shrink_to_fit();
 }
 
 void releaseStarTable(StarTable& table) { table.release(); }

@@ -28,6 +28,13 @@ struct StarEntry {
   double extra = 0.0;
 };
 
+// An entry's position alone: what every frame reads of every entry.
+struct StarPosition {
+  double x = 0.0;  // map units
+  double y = 0.0;
+  double z = 0.0;
+};
+
 class StarTable {
  public:
   uint16_t entryCount() const { return static_cast<uint16_t>(entries_.size()); }
@@ -38,6 +45,8 @@ class StarTable {
   // The entry, or nullptr for a number the table does not hold.
   const StarEntry* find(long number) const { return holds(number) ? &entry(number) : nullptr; }
   std::span<const StarEntry> entries() const { return entries_; }
+  // Every entry's position, in entry order: a frame walks 24 bytes an entry rather than the whole entries.
+  std::span<const StarPosition> coordinates() const { return coordinates_; }
 
   // False, storing nothing, once the table holds kMaxEntries.
   bool append(StarEntry entry);
@@ -45,6 +54,7 @@ class StarTable {
 
  private:
   std::vector<StarEntry> entries_;
+  std::vector<StarPosition> coordinates_;  // coordinates_[i] is the position of entries_[i]
 };
 
 // Why the catalogue could not be read.

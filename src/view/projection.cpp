@@ -44,16 +44,16 @@ bool isFiniteTurn(const ViewTurn& turn) {
 // One rotation stage at a time across the chunk: the entries' chains of dependent conversions are
 // independent, so the processor overlaps them, where entry by entry it would wait on each in turn.
 template <int16_t (*truncateLater)(double)>
-void projectChunk(std::span<const StarEntry> entries, const ViewTurn& turn, ProjectedPoint* points) {
+void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
   std::array<double, kChunkSize> yawedX, yawedZ, storedY;
   std::array<int16_t, kChunkSize> x1, y1, z1, y2, z2, x3, y3;
-  const size_t count = entries.size();
+  const size_t count = positions.size();
   bool bounded = true;  // every value of the first stage inside the 32-bit range (NaN is not)
   for (size_t i = 0; i < count; ++i) {
-    const StarEntry& entry = entries[i];
-    yawedX[i] = turn.yawCos * entry.x + turn.yawSin * entry.z;
-    yawedZ[i] = turn.yawCos * entry.z - turn.yawSin * entry.x;
-    storedY[i] = entry.y;
+    const StarPosition& position = positions[i];
+    yawedX[i] = turn.yawCos * position.x + turn.yawSin * position.z;
+    yawedZ[i] = turn.yawCos * position.z - turn.yawSin * position.x;
+    storedY[i] = position.y;
     bounded &= std::fabs(yawedX[i]) < kBound && std::fabs(yawedZ[i]) < kBound && std::fabs(storedY[i]) < kBound;
   }
   if (bounded) {
@@ -87,23 +87,24 @@ void projectChunk(std::span<const StarEntry> entries, const ViewTurn& turn, Proj
   }
 }
 
-void projectChunk(std::span<const StarEntry> entries, const ViewTurn& turn, ProjectedPoint* points) {
+void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
   if (isFiniteTurn(turn))
-    projectChunk<truncateBounded>(entries, turn, points);
+    projectChunk<truncateBounded>(positions, turn, points);
   else
-    projectChunk<truncateToWord>(entries, turn, points);
+    projectChunk<truncateToWord>(positions, turn, points);
 }
 
 }  // namespace
 
-void projectEntries(std::span<const StarEntry> entries, const ViewTurn& turn, std::span<ProjectedPoint> points) {
-  for (size_t start = 0; start < entries.size(); start += kChunkSize)
-    projectChunk(entries.subspan(start, std::min(kChunkSize, entries.size() - start)), turn, points.data() + start);
+void projectEntries(std::span<const StarPosition> positions, const ViewTurn& turn, std::span<ProjectedPoint> points) {
+  for (size_t start = 0; start < positions.size(); start += kChunkSize)
+    projectChunk(positions.subspan(start, std::min(kChunkSize, positions.size() - start)), turn, points.data() + start);
 }
 
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
+  const StarPosition position{entry.x, entry.y, entry.z};
   ProjectedPoint point;
-  projectChunk(std::span<const StarEntry>(&entry, 1), turn, &point);
+  projectChunk(std::span<const StarPosition>(&position, 1), turn, &point);
   return point;
 }
 

@@ -30,5 +30,5 @@ int16_t truncateToWord(double value);
 ViewTurn viewTurnFor(const ViewState& view);
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn);
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view);
-// projectEntry for each of entries, in order, into points (which holds at least as many), faster than one by one.
-void projectEntries(std::span<const StarEntry> entries, const ViewTurn& turn, std::span<ProjectedPoint> points);
+// projectEntry for each position, in order, into points (which holds at least as many), faster than one by one.
+void projectEntries(std::span<const StarPosition> positions, const ViewTurn& turn, std::span<ProjectedPoint> points);

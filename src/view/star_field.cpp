@@ -35,11 +35,12 @@ void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t
 
 void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const ViewTurn turn = viewTurnFor(view);
-  const std::span<const StarEntry> entries = table.entries();
+  const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
   std::array<ProjectedPoint, 256> points;
-  for (size_t start = 0; start < entries.size(); start += points.size()) {
-    const std::span<const StarEntry> batch = entries.subspan(start, std::min(points.size(), entries.size() - start));
+  for (size_t start = 0; start < positions.size(); start += points.size()) {
+    const std::span<const StarPosition> batch =
+        positions.subspan(start, std::min(points.size(), positions.size() - start));
     projectEntries(batch, turn, points);
     for (size_t index = 0; index < batch.size(); ++index) {
       const long number = static_cast<long>(start + index) + 1;
