@@ -92,14 +92,18 @@ double readCatalogueNumber(std::string_view field) {
   return value;
 }
 
-std::string typeLabelOf(std::string_view field) {
-  // Sized once, the blank already in place: no growth and no shifting of the characters after it.
-  std::string label(field.size() + 1, ' ');
+size_t writeTypeLabel(std::string_view field, std::span<char> out) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const size_t length = std::min(field.size() + 1, out.size());
   const size_t blankAt = std::min<size_t>(field.size(), 2);
-  for (size_t index = 0; index < field.size(); ++index) {
-    const char c = field[index];
-    label[index < blankAt ? index : index + 1] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  for (size_t index = 0; index < length; ++index)
+    out[index] = index == blankAt ? ' ' : upper(field[index < blankAt ? index : index - 1]);
+  return length;
+}
+
+std::string typeLabelOf(std::string_view field) {
+  std::string label(field.size() + 1, ' ');
+  writeTypeLabel(field, label);
   return label;
 }
 
@@ -117,13 +121,25 @@ std::string_view takeField(std::string_view& line) {
 
 }  // namespace
 
+CatalogueFieldTexts splitCatalogueLine(std::string_view line) {
+  CatalogueFieldTexts texts;
+  texts.x = takeField(line);
+  texts.y = takeField(line);
+  texts.z = takeField(line);
+  texts.name = takeField(line);
+  texts.typeLabel = takeField(line);
+  texts.extra = line;
+  return texts;
+}
+
 CatalogueFields parseCatalogueLine(std::string_view line) {
+  const CatalogueFieldTexts texts = splitCatalogueLine(line);
   CatalogueFields fields;
-  fields.x = readCatalogueNumber(takeField(line));
-  fields.y = readCatalogueNumber(takeField(line));
-  fields.z = readCatalogueNumber(takeField(line));
-  fields.name = std::string(takeField(line));
-  fields.typeLabel = typeLabelOf(takeField(line));
-  fields.extra = readCatalogueNumber(line);
+  fields.x = readCatalogueNumber(texts.x);
+  fields.y = readCatalogueNumber(texts.y);
+  fields.z = readCatalogueNumber(texts.z);
+  fields.name = std::string(texts.name);
+  fields.typeLabel = typeLabelOf(texts.typeLabel);
+  fields.extra = readCatalogueNumber(texts.extra);
   return fields;
 }

@@ -1,6 +1,7 @@
 // One catalogue line split into its six comma-separated fields: x, y, z, name, type label, extra.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,16 @@ struct CatalogueFields {
 // Never fails: a malformed number is 0, and fields missing from a short line are empty.
 CatalogueFields parseCatalogueLine(std::string_view line);
 
+// The six fields as they stand in the line, split at its first five commas; fields it lacks are empty.
+struct CatalogueFieldTexts {
+  std::string_view x, y, z, name, typeLabel, extra;
+};
+CatalogueFieldTexts splitCatalogueLine(std::string_view line);
+
 // The value of a number field, the nearest double; 0 when the text is malformed or too large for a double.
 double readCatalogueNumber(std::string_view field);
 
 // Upper-cases a to z and puts a blank after the first two characters (at the end of a shorter text).
 std::string typeLabelOf(std::string_view field);
+// The first out.size() bytes of typeLabelOf(field), written to the front of out; returns how many.
+size_t writeTypeLabel(std::string_view field, std::span<char> out);

@@ -21,22 +21,22 @@ CatalogueFailure failureFor(const std::filesystem::path& path, int error) { retu
 
 }  // namespace
 
-StarEntry makeStarEntry(CatalogueFields fields) {
+// The fields go straight from the line into the entry, so the texts are never held anywhere else.
+StarEntry makeStarEntry(std::string_view line) {
+  const CatalogueFieldTexts texts = splitCatalogueLine(line);
   StarEntry entry;
-  entry.x = fields.x * kMapUnitsPerLightYear;
-  entry.y = fields.y * kMapUnitsPerLightYear;
-  entry.z = fields.z * kMapUnitsPerLightYear;
-  if (fields.name.size() > kNameLength) fields.name.resize(kNameLength);
-  if (fields.typeLabel.size() > kTypeLabelLength) fields.typeLabel.resize(kTypeLabelLength);
-  entry.name = std::move(fields.name);
-  entry.typeLabel = std::move(fields.typeLabel);
-  entry.extra = fields.extra;
+  entry.x = readCatalogueNumber(texts.x) * kMapUnitsPerLightYear;
+  entry.y = readCatalogueNumber(texts.y) * kMapUnitsPerLightYear;
+  entry.z = readCatalogueNumber(texts.z) * kMapUnitsPerLightYear;
+  entry.name = BoundedText<kNameLength>::cutFrom(texts.name);
+  entry.typeLabel.length = static_cast<uint8_t>(writeTypeLabel(texts.typeLabel, entry.typeLabel.bytes));
+  entry.extra = readCatalogueNumber(texts.extra);
   return entry;
 }
 
 int fillStarTable(StarTable& table, CatalogueReader& reader) {
   do {
-    table.append(makeStarEntry(parseCatalogueLine(readCatalogueLine(reader))));
+    table.append(makeStarEntry(readCatalogueLine(reader)));
   } while (table.entryCount() < kMaxEntries && !atCatalogueEnd(reader));
   if (reader.error() != 0) table.release();  // no partial table: it would silently lack the stars after the failure
   return reader.error();

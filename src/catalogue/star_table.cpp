@@ -1,9 +1,9 @@
 #include "catalogue/star_table.h"
 
-bool StarTable::append(StarEntry entry) {
+bool StarTable::append(const StarEntry& entry) {
   if (entries_.size() >= kMaxEntries) return false;
   coordinates_.push_back({entry.x, entry.y, entry.z});
-  entries_.push_back(std::move(entry));
+  entries_.push_back(entry);
   return true;
 }
 

@@ -7,9 +7,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "catalogue/catalogue_line.h"
+#include "catalogue/bounded_text.h"
 
 class CatalogueReader;
 
@@ -23,8 +24,8 @@ struct StarEntry {
   double x = 0.0;  // map units
   double y = 0.0;
   double z = 0.0;
-  std::string name;       // at most kNameLength bytes
-  std::string typeLabel;  // at most kTypeLabelLength bytes
+  BoundedText<kNameLength> name;
+  BoundedText<kTypeLabelLength> typeLabel;
   double extra = 0.0;
 };
 
@@ -49,7 +50,7 @@ class StarTable {
   std::span<const StarPosition> coordinates() const { return coordinates_; }
 
   // False, storing nothing, once the table holds kMaxEntries.
-  bool append(StarEntry entry);
+  bool append(const StarEntry& entry);
   void release();
 
  private:
@@ -69,8 +70,8 @@ std::optional<CatalogueFailure> loadCatalogue(StarTable& table);
 std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
 void releaseStarTable(StarTable& table);
 
-// The entry for one parsed line: coordinates in map units, name and type label cut to their lengths.
-StarEntry makeStarEntry(CatalogueFields fields);
+// The entry for one line: coordinates in map units, name and type label cut to their lengths.
+StarEntry makeStarEntry(std::string_view line);
 // Appends one entry per line until the data ends or the table is full, whatever the lines hold.
 // Returns 0, or the errno of a failed read, leaving the table empty.
 int fillStarTable(StarTable& table, CatalogueReader& reader);

@@ -48,8 +48,8 @@ std::string exactDecimal(double value) {
 
 void drawSelection(Display& display, int colour, int16_t top, const StarEntry* entry, int16_t number) {
   display.setColour(colour);
-  display.drawText(400, top, entry ? std::string_view(entry->name) : std::string_view());
-  display.drawText(420, static_cast<int16_t>(top + 10), entry ? std::string_view(entry->typeLabel) : std::string_view());
+  display.drawText(400, top, entry ? entry->name.view() : std::string_view());
+  display.drawText(420, static_cast<int16_t>(top + 10), entry ? entry->typeLabel.view() : std::string_view());
   display.drawText(440, static_cast<int16_t>(top + 20), "#");
   display.drawText(448, static_cast<int16_t>(top + 20), std::to_string(number));
 }

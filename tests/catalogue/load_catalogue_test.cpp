@@ -37,8 +37,8 @@ void expectNumberedEntries(const StarTable& table, int lines) {
     EXPECT_EQ(entry.x, 4.0 * n);
     EXPECT_EQ(entry.y, -4.0 * n);
     EXPECT_EQ(entry.z, 2.0);
-    EXPECT_EQ(entry.name, "Star " + std::to_string(n));
-    EXPECT_EQ(entry.typeLabel, "G2 V");
+    EXPECT_EQ(entry.name.view(), "Star " + std::to_string(n));
+    EXPECT_EQ(entry.typeLabel.view(), "G2 V");
     EXPECT_EQ(entry.extra, 1.0);
   }
 }
@@ -62,8 +62,8 @@ TEST(LoadCatalogue, ScalesCoordinatesButNotTheExtra) {
   EXPECT_EQ(tarsel.x, 6.0);
   EXPECT_EQ(tarsel.y, 0.0);
   EXPECT_EQ(tarsel.z, -8.0);
-  EXPECT_EQ(tarsel.name, "Tarsel B");
-  EXPECT_EQ(tarsel.typeLabel, "M4 V");
+  EXPECT_EQ(tarsel.name.view(), "Tarsel B");
+  EXPECT_EQ(tarsel.typeLabel.view(), "M4 V");
   EXPECT_EQ(tarsel.extra, -7.25);
   const StarEntry& big = table.entry(2);  // four times 1e308 is beyond a double
   EXPECT_EQ(big.x, INFINITY);
@@ -77,30 +77,30 @@ TEST(LoadCatalogue, CutsNamesToThirtyAndTypeLabelsToTen) {
   const StarTable table = loadFromMemory("0,0,0," + name31 + ",abcdefghijkl,0\r\n0,0,0," + name31.substr(0, 30) +
                                          ",abcdefgh,0\r\n0,0,0,  ,  ,0\r\n");
   ASSERT_EQ(table.entryCount(), 3);
-  EXPECT_EQ(table.entry(1).name, name31.substr(0, 30));
-  EXPECT_EQ(table.entry(1).typeLabel, "AB CDEFGHI");
-  EXPECT_EQ(table.entry(2).name, name31.substr(0, 30));
-  EXPECT_EQ(table.entry(2).typeLabel, "AB CDEFGH");
-  EXPECT_EQ(table.entry(3).name, "  ");
-  EXPECT_EQ(table.entry(3).typeLabel, "   ");
+  EXPECT_EQ(table.entry(1).name.view(), name31.substr(0, 30));
+  EXPECT_EQ(table.entry(1).typeLabel.view(), "AB CDEFGHI");
+  EXPECT_EQ(table.entry(2).name.view(), name31.substr(0, 30));
+  EXPECT_EQ(table.entry(2).typeLabel.view(), "AB CDEFGH");
+  EXPECT_EQ(table.entry(3).name.view(), "  ");
+  EXPECT_EQ(table.entry(3).typeLabel.view(), "   ");
 }
 
 // Empty and short lines keep their places, so entry numbers still follow the lines of the file.
 TEST(LoadCatalogue, EveryLineReadIsAnEntry) {
   const StarTable empty = loadFromMemory("");
   ASSERT_EQ(empty.entryCount(), 1);
-  EXPECT_EQ(empty.entry(1).name, "");
-  EXPECT_EQ(empty.entry(1).typeLabel, " ");
+  EXPECT_EQ(empty.entry(1).name.view(), "");
+  EXPECT_EQ(empty.entry(1).typeLabel.view(), " ");
   EXPECT_EQ(empty.entry(1).x, 0.0);
 
   const StarTable table = loadFromMemory("1,1,1,A,k,1\r\n\r\n2,2,2\r\n\n3,3,3,C,k,3\r\n");
   ASSERT_EQ(table.entryCount(), 4);
-  EXPECT_EQ(table.entry(1).name, "A");
-  EXPECT_EQ(table.entry(2).name, "");
+  EXPECT_EQ(table.entry(1).name.view(), "A");
+  EXPECT_EQ(table.entry(2).name.view(), "");
   EXPECT_EQ(table.entry(3).x, 8.0);
-  EXPECT_EQ(table.entry(3).name, "");
+  EXPECT_EQ(table.entry(3).name.view(), "");
   EXPECT_EQ(table.entry(4).x, 0.0);  // its first number starts with the stray line feed
-  EXPECT_EQ(table.entry(4).name, "C");
+  EXPECT_EQ(table.entry(4).name.view(), "C");
 }
 
 // An endless stream of lines: the load stops once the count is full instead of wrapping it.
@@ -122,7 +122,7 @@ TEST(LoadCatalogue, StopsAtTheLargestCount) {
   CatalogueReader reader(source);
   EXPECT_EQ(fillStarTable(table, reader), 0);
   EXPECT_EQ(table.entryCount(), kMaxEntries);
-  EXPECT_EQ(table.entry(kMaxEntries).name, "Far");
+  EXPECT_EQ(table.entry(kMaxEntries).name.view(), "Far");
 
   expectNumberedEntries(loadFromMemory(numberedCatalogue(65535, "\r\n") + numberedLine(65536)), 65535);
 }
@@ -217,7 +217,7 @@ TEST(BundledCatalogue, Holds749StarsTheSunFirst) {
   const auto failure = loadCatalogueFile(table, path);
   ASSERT_FALSE(failure) << failure->reason;
   EXPECT_EQ(table.entryCount(), 749);
-  EXPECT_EQ(table.entry(1).name, "Sun");
+  EXPECT_EQ(table.entry(1).name.view(), "Sun");
   EXPECT_EQ(table.entry(1).x, 0.0);
   EXPECT_EQ(table.entry(1).y, 0.0);
   EXPECT_EQ(table.entry(1).z, 0.0);

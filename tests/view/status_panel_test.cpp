@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "traced_display.h"
@@ -14,13 +15,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-StarEntry star(double x, double y, double z, std::string name, std::string typeLabel) {
+StarEntry star(double x, double y, double z, std::string_view name, std::string_view typeLabel) {
   StarEntry entry;
   entry.x = x;
   entry.y = y;
   entry.z = z;
-  entry.name = std::move(name);
-  entry.typeLabel = std::move(typeLabel);
+  entry.name = BoundedText<kNameLength>::cutFrom(name);
+  entry.typeLabel = BoundedText<kTypeLabelLength>::cutFrom(typeLabel);
   return entry;
 }
 
