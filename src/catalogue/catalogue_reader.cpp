@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,12 @@ FileSource::FileSource(const std::filesystem::path& path) : descriptor_(::open(p
 
 FileSource::~FileSource() {
   if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+size_t FileSource::sizeHint() const {
+  struct stat status {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<size_t>(status.st_size);
 }
 
 ReadOutcome FileSource::readSome(std::span<char> buffer) {

@@ -45,6 +45,8 @@ class FileSource final : public ByteSource {
 
   // errno of the failed open, else 0; a source that did not open reads as a failed read.
   int openError() const { return openError_; }
+  // The size of a regular file in bytes, else 0: only a hint, as the file may still change.
+  size_t sizeHint() const;
   ReadOutcome readSome(std::span<char> buffer) override;
 
  private:

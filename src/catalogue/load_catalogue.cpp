@@ -17,6 +17,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Catalogue lines are seldom shorter, so a table sized by it from the file's size seldom has to grow.
+constexpr size_t kShortLineBytes = 16;
+
 CatalogueFailure failureFor(const std::filesystem::path& path, int error) { return {path.string(), std::strerror(error)}; }
 
 }  // namespace
@@ -55,6 +58,7 @@ std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path
 std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path) {
   FileSource source(path);
   if (source.openError() != 0) return failureFor(path, source.openError());
+  table.reserve(source.sizeHint() / kShortLineBytes + 1);
   CatalogueReader reader(source);
   if (const int error = fillStarTable(table, reader)) return failureFor(path, error);
   return std::nullopt;

@@ -51,6 +51,8 @@ class StarTable {
 
   // False, storing nothing, once the table holds kMaxEntries.
   bool append(const StarEntry& entry);
+  // Room for count entries (at most kMaxEntries), so that appending them moves nothing.
+  void reserve(size_t count);
   void release();
 
  private:
