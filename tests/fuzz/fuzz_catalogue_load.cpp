@@ -100,10 +100,14 @@ double referenceNumber(const std::string& field) {
   return std::isinf(value) ? 0.0 : value;
 }
 
+// Built by appending: GCC 12 warns falsely of an overlapping copy in string::insert here (-Wrestrict).
 std::string referenceLabel(const std::string& field) {
   std::string label;
-  for (const char c : field) label += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  label.insert(label.size() < 2 ? label.size() : 2, " ");
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (i == 2) label += ' ';
+    label += (field[i] >= 'a' && field[i] <= 'z') ? static_cast<char>(field[i] - 32) : field[i];
+  }
+  if (field.size() <= 2) label += ' ';
   return label.substr(0, 10);
 }
 
