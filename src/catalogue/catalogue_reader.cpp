@@ -70,6 +70,17 @@ bool CatalogueReader::atEnd() {
 }
 
 std::string_view CatalogueReader::readLine() {
+  // A line whose end and the byte after it are already in the buffer is returned where it lies: moving
+  // past that end reads nothing more from the source, so the buffer stays as it is.
+  const std::span<const char> bytes = unread();
+  const size_t searched = std::min(bytes.size(), kMaxLineLength);
+  const size_t stop = findLineStop(bytes.first(searched));
+  if (stop < searched && stop + 1 < bytes.size()) {
+    consume(stop);
+    skipRestOfLine();
+    return {bytes.data(), stop};
+  }
+  // Otherwise the line is gathered in line_, across as many reads as it spans.
   size_t length = 0;
   while (length < kMaxLineLength) {
     const std::span<const char> bytes = unread();

@@ -61,7 +61,7 @@ class CatalogueReader {
  public:
   explicit CatalogueReader(ByteSource& source, size_t bufferSize = kReaderBufferSize);
 
-  // The next line without its line end, valid until the next call; empty at the end of the data.
+  // The next line without its line end, valid until the next readLine or atEnd; empty at the end of the data.
   std::string_view readLine();
   // True when no character is left before the end of the file or a Ctrl-Z; consumes nothing.
   bool atEnd();
