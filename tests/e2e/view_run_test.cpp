@@ -12,12 +12,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string catalogue(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // One frame's Display calls: the star field, then the panel from its first colour on.
 struct Frame {
   Lines starField;
@@ -78,7 +72,7 @@ const Lines kWorkedExampleStarField = {"putPixel 220 175 15", "putPixel 220 175 
 
 TEST(ViewRun, DrawsOneFrameAndLeavesOnEscWithKeysStillQueued) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue(kWorkedExample));
+  folder.write("vintelso.dat", catalogueText(kWorkedExample));
   const ProcessResult run = traceRun(folder, "esc x up", {"--png", folder.path().string(), "2"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
 
@@ -144,7 +138,7 @@ TEST(ViewRun, DrawsOneFrameAndLeavesOnEscWithKeysStillQueued) {
 
 TEST(ViewRun, StopsWaitsForKeysAndRedrawsTheUnturnedView) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue(kWorkedExample));
+  folder.write("vintelso.dat", catalogueText(kWorkedExample));
   // Space comes with frame 2; the later batches join only because the program blocks for them.
   const ProcessResult run = traceRun(folder, "@2 space @50 a @60 esc", {"2"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -167,7 +161,7 @@ TEST(ViewRun, StopsWaitsForKeysAndRedrawsTheUnturnedView) {
 
 TEST(ViewRun, ShowsEachSpeedChangeInTheNextFrameAndWrapsAtTheHalfTurn) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue({"0,0,0,Sol,g2v,0"}));
+  folder.write("vintelso.dat", catalogueText({"0,0,0,Sol,g2v,0"}));
   std::string keys = "space";
   struct Expected {
     int pitch, yaw, roll;
@@ -194,7 +188,7 @@ TEST(ViewRun, ShowsEachSpeedChangeInTheNextFrameAndWrapsAtTheHalfTurn) {
 
 TEST(ViewRun, MeasuresTheSelectedPairAndBlanksASelectionBeyondTheTable) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue({"0,0,0,Sol,g2v,0", "2.25,0,0,Half,k,0", "9.96,0,0,Carry,m,0"}));
+  folder.write("vintelso.dat", catalogueText({"0,0,0,Sol,g2v,0", "2.25,0,0,Half,k,0", "9.96,0,0,Carry,m,0"}));
   const ProcessResult run = traceRun(folder, "right home end left left esc", {"1", "2"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const std::vector<Frame> frames = framesOf(run.out);
@@ -217,7 +211,7 @@ TEST(ViewRun, MeasuresTheSelectedPairAndBlanksASelectionBeyondTheTable) {
 
 TEST(ViewRun, StepsTheFirstSelectionWithWrapsAndIgnoresShiftH) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue({"0,0,0,Sol,g2v,0"}));
+  folder.write("vintelso.dat", catalogueText({"0,0,0,Sol,g2v,0"}));
   const ProcessResult run = traceRun(folder, "H up down pgup pgdn centre up down pgdn pgup esc", {"5", "9"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const std::vector<Frame> frames = framesOf(run.out);
@@ -234,7 +228,7 @@ TEST(ViewRun, StepsTheFirstSelectionWithWrapsAndIgnoresShiftH) {
 TEST(ViewRun, DrawsExtremeCoordinatesHarmlessly) {
   const ScratchFolder folder;
   // 1e308 light years overflows to an infinite map position; 1e300 and 1e150 stay finite.
-  folder.write("vintelso.dat", catalogue({"1e308,1e308,1e308,Edge,k,0", "-1e308,0,1e308,Edge,k,0",
+  folder.write("vintelso.dat", catalogueText({"1e308,1e308,1e308,Edge,k,0", "-1e308,0,1e308,Edge,k,0",
                                           "1e300,0,0,Far,k,0", "-1e300,0,0,Far,k,0", "1e150,0,0,Wide,k,0",
                                           "0,0,0,Sol,g2v,0"}));
   const struct {

@@ -21,12 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string catalogue(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A literal with its NUL bytes, all but the terminating one.
 template <size_t N>
 std::string withNuls(const char (&text)[N]) {
@@ -182,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "drawText 420 90 \"\\x00Z \\xe9\"", "drawText 400 260 \"\"", "drawText 420 270 \" \"",
                   "drawText 480 185 \"  0.0\""}},
         ByteCase{"NamesAndLabelsOfControlBytes",
-                 catalogue({"0,0,0," + bytesFrom(1, 31, std::string_view("\r\x1a,", 3)) + "\x7f,\x1b\x07\x08,0",
+                 catalogueText({"0,0,0," + bytesFrom(1, 31, std::string_view("\r\x1a,", 3)) + "\x7f,\x1b\x07\x08,0",
                             "\n\n1,0,0,\t\n\f,\x01,0"}),
                  {"1", "2"},
                  {"drawText 400 80 \"\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x0e\\x0f\\x10"
@@ -192,12 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Too small gives the nearest double (a zero, or the least subnormal); too large is malformed
         // and gives 0 without touching the other fields of its line.
         ByteCase{"NumbersAtTheEdgesOfDoublePrecision",
-                 catalogue({"1e-400,-1e-400,4.9e-324,Tiny,k,1e309", "3,1e309,-1e309,Too large,k,1e-400",
+                 catalogueText({"1e-400,-1e-400,4.9e-324,Tiny,k,1e309", "3,1e309,-1e309,Too large,k,1e-400",
                             "0,-1e308,1e308,Huge,k,-1e308", "4.9e-324,0,0,Least,k,4.9e-324"}),
                  {"1", "2"},
                  {"drawText 400 80 \"Tiny\"", "drawText 400 260 \"Too large\"", "drawText 480 185 \"  3.0\"",
                   "putPixel 232 175 13"}},
-        ByteCase{"SubnormalDistancesShowAsZero", catalogue({"1e-400,0,0,A,k,0", "4.9e-324,-4.9e-324,0,B,k,0"}),
+        ByteCase{"SubnormalDistancesShowAsZero", catalogueText({"1e-400,0,0,A,k,0", "4.9e-324,-4.9e-324,0,B,k,0"}),
                  {"1", "2"}, {"drawText 480 185 \"  0.0\""}}),
     [](const testing::TestParamInfo<ByteCase>& info) { return info.param.label; });
 
@@ -205,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 // take them without a fault.
 TEST(HostileFile, HugePositionsTurnThroughManyFrames) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue({"0,-1e308,1e308,Huge,k,-1e308", "2.5e307,-2.5e307,1e300,Vast,k,0",
+  folder.write("vintelso.dat", catalogueText({"0,-1e308,1e308,Huge,k,-1e308", "2.5e307,-2.5e307,1e300,Vast,k,0",
                                           "-1e300,1e-300,-4.9e-324,Odd,k,0"}));
   const MeasuredRun run = runMeasured(folder, "x x x z z y y y @1 X @2 Z @3 X Y @6 esc");
   expectSaneRun(run);
@@ -256,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Numbers that overflow 32 bits on the way must not wrap back into 1..749 (2^32 + 300, 2^32 + 10).
 TEST(HostileWords, NumbersPast32BitsLeaveTheDefaults) {
   const ScratchFolder folder;
-  folder.write("vintelso.dat", catalogue({"0,0,0,Sol,g2v,0"}));
+  folder.write("vintelso.dat", catalogueText({"0,0,0,Sol,g2v,0"}));
   const MeasuredRun run = runMeasured(folder, "esc", {"4294967596", "4294967306"});
   expectSaneRun(run);
   EXPECT_TRUE(traceHas(run, "drawText 448 100 \"1\""));

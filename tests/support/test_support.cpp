@@ -88,6 +88,12 @@ ProcessResult traceRun(const ScratchFolder& folder, std::string_view keys, std::
   return runRecorder(folder.path(), arguments);
 }
 
+std::string catalogueText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

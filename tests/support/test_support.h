@@ -43,6 +43,9 @@ ProcessResult runRecorder(const std::filesystem::path& folder, const std::vector
 // Runs the recorder in folder with the key script and returns its trace (stdout); "--trace -" is added.
 ProcessResult traceRun(const ScratchFolder& folder, std::string_view keys, std::vector<std::string> extra = {});
 
+// A catalogue file's bytes: each line ended by CR LF.
+std::string catalogueText(const std::vector<std::string>& lines);
+
 // The lines of text, without their line ends.
 std::vector<std::string> splitLines(std::string_view text);
 
