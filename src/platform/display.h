@@ -57,8 +57,10 @@ class Display {
  private:
   // Out of line, so that the untraced path keeps no string code around it.
   void tracePutPixel(int16_t x, int16_t y, int colour);
-  void trace(const std::string& line) {
-    if (trace_) trace_->traceLine(line);
+  // The line is built only when a trace is kept: untraced frames build no strings.
+  template <typename MakeLine>
+  void trace(MakeLine makeLine) {
+    if (trace_) trace_->traceLine(makeLine());
   }
 
   Screen screen_;
