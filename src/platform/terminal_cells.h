@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/screen.h"
 
 // The page's size in cells at full size: 8 x 8 pixels a cell, the last row half used.
@@ -28,8 +29,6 @@ struct CellGrid {
   TerminalCell& at(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
 };
 
-// The Unicode character of a code page 437 glyph; never a control character (code 0 is a blank).
-char32_t cp437ToUnicode(uint8_t code);
 
 // The same as one printable ASCII character, for a terminal that cannot show Unicode.
 char asciiFallback(char32_t glyph);
