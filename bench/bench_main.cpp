@@ -50,6 +50,21 @@ StarTable loadedTable(const std::filesystem::path& path) {
   return table;
 }
 
+// A table, an open off-screen display and a turned view: what every drawing benchmark starts from.
+struct DrawingSetup {
+  explicit DrawingSetup(const std::filesystem::path& path) : table(loadedTable(path)) { display.openDisplay(); }
+  StarTable table;
+  BlankBackend backend;
+  Display display{backend};
+  ViewState view = turnedView();
+};
+
+// Time per entry rather than per iteration.
+benchmark::Counter perEntry(const StarTable& table) {
+  return benchmark::Counter(table.entryCount(),
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void benchClearPage(benchmark::State& state) {
   BlankBackend backend;
   Display display(backend);
@@ -62,46 +77,32 @@ void benchClearPage(benchmark::State& state) {
 
 // The order of the frame loop's drawing steps; the page swap only hands the page to the backend.
 void benchFrame(benchmark::State& state, const std::filesystem::path& path) {
-  const StarTable table = loadedTable(path);
-  BlankBackend backend;
-  Display display(backend);
-  display.openDisplay();
-  ViewState view = turnedView();
+  DrawingSetup setup(path);
   for (auto _ : state) {
-    display.clearActivePage();
-    drawStarField(display, table, view);
-    drawStatusPanel(display, table, view);
+    setup.display.clearActivePage();
+    drawStarField(setup.display, setup.table, setup.view);
+    drawStatusPanel(setup.display, setup.table, setup.view);
     benchmark::ClobberMemory();
   }
-  state.counters["entries"] = table.entryCount();
-  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+  state.counters["entries"] = setup.table.entryCount();
+  state.counters["per_entry"] = perEntry(setup.table);
 }
 
 // The frame's parts on their own, to show where its time goes.
 void benchStarField(benchmark::State& state, const std::filesystem::path& path) {
-  const StarTable table = loadedTable(path);
-  BlankBackend backend;
-  Display display(backend);
-  display.openDisplay();
-  ViewState view = turnedView();
+  DrawingSetup setup(path);
   for (auto _ : state) {
-    drawStarField(display, table, view);
+    drawStarField(setup.display, setup.table, setup.view);
     benchmark::ClobberMemory();
   }
-  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+  state.counters["per_entry"] = perEntry(setup.table);
 }
 
 void benchStatusPanel(benchmark::State& state, const std::filesystem::path& path) {
-  const StarTable table = loadedTable(path);
-  BlankBackend backend;
-  Display display(backend);
-  display.openDisplay();
-  const ViewState view = turnedView();
+  DrawingSetup setup(path);
   for (auto _ : state) {
-    display.clearActivePage();  // the text cells of one frame, not of every frame so far
-    drawStatusPanel(display, table, view);
+    setup.display.clearActivePage();  // the text cells of one frame, not of every frame so far
+    drawStatusPanel(setup.display, setup.table, setup.view);
     benchmark::ClobberMemory();
   }
 }
@@ -113,8 +114,7 @@ void benchProjectEntry(benchmark::State& state, const std::filesystem::path& pat
     const ViewTurn turn = viewTurnFor(view);
     for (const StarEntry& entry : table.entries()) benchmark::DoNotOptimize(projectEntry(entry, turn));
   }
-  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+  state.counters["per_entry"] = perEntry(table);
 }
 
 // Only the reads of every entry's x, y and z that projecting needs: the memory the table walk costs.
@@ -125,8 +125,7 @@ void benchTableWalk(benchmark::State& state, const std::filesystem::path& path) 
     for (const StarPosition& position : table.coordinates()) sum += position.x + position.y + position.z;
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["per_entry"] = benchmark::Counter(table.entryCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+  state.counters["per_entry"] = perEntry(table);
 }
 
 // std::from_chars on the four number fields of every line, already split: the part of the load that
