@@ -15,24 +15,17 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_names.h"
-#include "catalogue/star_table.h"
-#include "driver/view_state.h"
+#include "catalogue/load_catalogue.h"
 #include "floor_summary.h"
 #include "generated_catalogue.h"
 #include "platform/display.h"
+#include "state/view_state.h"
+#include "support/blank_backend.h"
 #include "view/projection.h"
 #include "view/star_field.h"
 #include "view/status_panel.h"
 
 namespace {
-
-class BlankBackend : public DisplayBackend {
- public:
-  bool open() override { return true; }
-  void show(const Page&) override {}
-  void close() override {}
-  void restoreTextScreen() override {}
-};
 
 // A view turned about all three axes, so that every rotation does its full work.
 ViewState turnedView() {

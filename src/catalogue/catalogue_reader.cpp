@@ -20,13 +20,6 @@ size_t findLineStop(std::span<const char> bytes) {
 
 }  // namespace
 
-ReadOutcome MemorySource::readSome(std::span<char> buffer) {
-  const size_t count = std::min(buffer.size(), rest_.size());
-  std::memcpy(buffer.data(), rest_.data(), count);
-  rest_.remove_prefix(count);
-  return {count, 0};
-}
-
 FileSource::FileSource(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
   if (descriptor_ < 0) openError_ = errno;
 }

@@ -26,15 +26,6 @@ class ByteSource {
   virtual ReadOutcome readSome(std::span<char> buffer) = 0;
 };
 
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
-  ReadOutcome readSome(std::span<char> buffer) override;
-
- private:
-  std::string_view rest_;
-};
-
 // A file opened read-only; closed with the source.
 class FileSource final : public ByteSource {
  public:

@@ -1,3 +1,5 @@
+#include "catalogue/load_catalogue.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -5,7 +7,6 @@
 
 #include "catalogue/catalogue_line.h"
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/star_table.h"
 
 namespace {
 

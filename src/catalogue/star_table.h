@@ -3,22 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/bounded_text.h"
 
-class CatalogueReader;
-
 inline constexpr double kMapUnitsPerLightYear = 4.0;
 inline constexpr size_t kNameLength = 30;
 inline constexpr size_t kTypeLabelLength = 10;
 inline constexpr size_t kMaxEntries = 65535;  // what the 16-bit entry count can count
-inline constexpr const char* kCatalogueFileName = "vintelso.dat";
 
 struct StarEntry {
   double x = 0.0;  // map units
@@ -60,22 +54,4 @@ class StarTable {
   std::vector<StarPosition> coordinates_;  // coordinates_[i] is the position of entries_[i]
 };
 
-// Why the catalogue could not be read.
-struct CatalogueFailure {
-  std::string fileName;
-  std::string reason;  // the system's words, e.g. "No such file or directory"
-};
-
-// Loads ./vintelso.dat (or a name that differs only in case) into an empty table.
-std::optional<CatalogueFailure> loadCatalogue(StarTable& table);
-// Loads the catalogue at path into an empty table.
-std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
 void releaseStarTable(StarTable& table);
-
-// The entry for one line: coordinates in map units, name and type label cut to their lengths.
-StarEntry makeStarEntry(std::string_view line);
-// Appends one entry per line until the data ends or the table is full, whatever the lines hold.
-// Returns 0, or the errno of a failed read, leaving the table empty.
-int fillStarTable(StarTable& table, CatalogueReader& reader);
-// The name in folder that equals vintelso.dat ignoring the case of A to Z (the first in byte order).
-std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path& folder);

@@ -2,21 +2,11 @@
 
 #include <numbers>
 
+#include "platform/key_codes.h"
+
 namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
-
-enum ScanCode : uint8_t {
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kKeypadCentre = 76,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
-};
 
 void advanceAngle(double& angle, int16_t speed) { angle += (static_cast<double>(speed) / 180.0) * std::numbers::pi; }
 
@@ -50,15 +40,15 @@ void stopView(ViewState& view) {
 
 void carryOutScanCode(ViewState& view) {
   switch (view.lastKey) {
-    case kUp: stepSelection(view.selectionA, -1); break;
-    case kDown: stepSelection(view.selectionA, 1); break;
-    case kPageUp: stepSelection(view.selectionA, -10); break;
-    case kPageDown: stepSelection(view.selectionA, 10); break;
-    case kLeft: stepSelection(view.selectionB, -1); break;
-    case kRight: stepSelection(view.selectionB, 1); break;
-    case kHome: stepSelection(view.selectionB, -10); break;
-    case kEnd: stepSelection(view.selectionB, 10); break;
-    case kKeypadCentre:
+    case kScanUp: stepSelection(view.selectionA, -1); break;
+    case kScanDown: stepSelection(view.selectionA, 1); break;
+    case kScanPageUp: stepSelection(view.selectionA, -10); break;
+    case kScanPageDown: stepSelection(view.selectionA, 10); break;
+    case kScanLeft: stepSelection(view.selectionB, -1); break;
+    case kScanRight: stepSelection(view.selectionB, 1); break;
+    case kScanHome: stepSelection(view.selectionB, -10); break;
+    case kScanEnd: stepSelection(view.selectionB, 10); break;
+    case kScanKeypadCentre:
       view.selectionA = kDefaultSelectionA;
       view.selectionB = kDefaultSelectionB;
       break;
@@ -94,9 +84,9 @@ void handleKeyboard(Keyboard& keyboard, ViewState& view) {
     case 'Y': stepSpeed(view.yawSpeed, -1); break;
     case 'z': stepSpeed(view.rollSpeed, 1); break;
     case 'Z': stepSpeed(view.rollSpeed, -1); break;
-    case ' ': stopView(view); break;
+    case kSpace: stopView(view); break;
     case kEscape: view.quitRequested = true; break;
-    case 0: carryOutExtendedKey(keyboard, view); break;
+    case kExtendedPrefix: carryOutExtendedKey(keyboard, view); break;
     default: break;
   }
 }

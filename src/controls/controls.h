@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "driver/view_state.h"
 #include "platform/keyboard.h"
+#include "state/view_state.h"
 
 inline constexpr int16_t kSpeedBound = 180;  // degrees per frame, either way
 

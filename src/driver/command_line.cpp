@@ -1,6 +1,6 @@
 #include "driver/command_line.h"
 
-#include "driver/view_state.h"
+#include "state/view_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "driver/viewer.h"
 #include "platform/platform_backend.h"
 #if QUENDARILUMEN_HAVE_WINDOW
-#include "platform/window_backend.h"
+#include "backends/window/window_backend.h"
 #endif
 #if QUENDARILUMEN_HAVE_TERMINAL
-#include "platform/terminal_backend.h"
+#include "backends/terminal/terminal_backend.h"
 #endif
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/offscreen/offscreen_backend.h"
 #include "driver/recorder_options.h"
 #include "driver/viewer.h"
-#include "platform/offscreen_backend.h"
 
 namespace {
 

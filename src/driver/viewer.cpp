@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "catalogue/load_catalogue.h"
 #include "controls/controls.h"
 #include "driver/command_line.h"
 #include "view/star_field.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "catalogue/star_table.h"
-#include "driver/view_state.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "state/view_state.h"
 
 // The whole run; returns the exit status: 0, 1 when the catalogue cannot be read, 255 after a break.
 int runViewer(Display& display, Keyboard& keyboard, std::span<const std::string> arguments);

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <deque>
 
+#include "platform/key_codes.h"
+
 // Thrown by readKey when it meets a break request; the program then ends without its shut-down.
 struct BreakRequest {};
-
-inline constexpr uint8_t kEscape = 27;
 
 class KeyQueue {
  public:

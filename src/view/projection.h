@@ -5,7 +5,7 @@
 #include <span>
 
 #include "catalogue/star_table.h"
-#include "driver/view_state.h"
+#include "state/view_state.h"
 
 struct ProjectedPoint {
   int16_t screenX;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "catalogue/star_table.h"
-#include "driver/view_state.h"
 #include "platform/display.h"
+#include "state/view_state.h"
 
 inline constexpr uint8_t kFarPointColour = 7;
 inline constexpr uint8_t kNearPointColour = 15;

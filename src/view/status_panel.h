@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalogue/star_table.h"
-#include "driver/view_state.h"
 #include "platform/display.h"
+#include "state/view_state.h"
 
 // What the distance read-out shows when a selection names no loaded entry, or when the distance is
 // not a number (an infinite coordinate); an infinite distance reads kInfiniteDistanceText.

@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_reader.h"
+#include "support/memory_source.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/star_table.h"
+#include "catalogue/load_catalogue.h"
+#include "support/memory_source.h"
 #include "support/test_support.h"
 
 namespace {

@@ -17,22 +17,16 @@
 
 #include "catalogue/catalogue_line.h"
 #include "catalogue/catalogue_reader.h"
-#include "catalogue/star_table.h"
-#include "driver/view_state.h"
+#include "catalogue/load_catalogue.h"
 #include "fuzz_check.h"
 #include "platform/display.h"
+#include "state/view_state.h"
+#include "support/blank_backend.h"
+#include "support/memory_source.h"
 #include "view/star_field.h"
 #include "view/status_panel.h"
 
 namespace {
-
-class NoBackend : public DisplayBackend {
- public:
-  bool open() override { return true; }
-  void show(const Page&) override {}
-  void close() override {}
-  void restoreTextScreen() override {}
-};
 
 // The lines of the data, byte by byte: CR or CR LF ends a line, the first Ctrl-Z or the end ends the
 // data, a line keeps its first 255 bytes, and at least one line is read.
@@ -192,7 +186,7 @@ ViewState viewFor(std::string_view bytes) {
 }
 
 void drawFrame(const StarTable& table, ViewState view) {
-  NoBackend backend;
+  BlankBackend backend;
   auto display = std::make_unique<Display>(backend);
   FUZZ_CHECK(display->openDisplay());
   display->clearActivePage();

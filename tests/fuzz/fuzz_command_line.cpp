@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/view_state.h"
 #include "fuzz_check.h"
+#include "state/view_state.h"
 
 namespace {
 

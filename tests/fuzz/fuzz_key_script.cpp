@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "backends/offscreen/key_script.h"
 #include "fuzz_check.h"
-#include "platform/key_script.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "backends/terminal/terminal_keys.h"
 #include "fuzz_check.h"
-#include "platform/terminal_keys.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 // frame and shuts down in order, or fails with the one "cannot read" line. Big files are made here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +11,6 @@
 #include <vector>
 
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,37 +36,13 @@ struct MeasuredRun {
   std::string err;
 };
 
-// The recorder with "--keys keys.txt --trace trace.txt" and the words, waited for with wait4 so that
-// the resource figures are this child's alone.
+// The recorder with "--keys keys.txt --trace trace.txt" and the words.
 MeasuredRun runMeasured(const ScratchFolder& folder, std::string_view keys, std::vector<std::string> words = {}) {
   folder.write("keys.txt", keys);
-  std::vector<std::string> arguments{QUENDARILUMEN_RECORDER, "--keys", "keys.txt", "--trace", "trace.txt"};
+  std::vector<std::string> arguments{"--keys", "keys.txt", "--trace", "trace.txt"};
   arguments.insert(arguments.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  const std::string errPath = (folder / "err.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  MeasuredRun run;
-  if (failed) return run;
-  int status = 0;
-  rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0) {
-  }
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peakKilobytes = usage.ru_maxrss;
-  run.trace = folder.read("trace.txt");
-  run.err = folder.read("err.txt");
-  return run;
+  const ProcessResult result = runRecorder(folder.path(), arguments);
+  return {result.exitStatus, result.peakKilobytes, folder.read("trace.txt"), result.err};
 }
 
 // Opened, drew, swapped pages and shut down in order, with no word on stderr.

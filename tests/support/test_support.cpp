@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/png_file.h"
+#include <png.h>
+
+#include <cstring>
 
 extern char** environ;
 
@@ -68,10 +71,12 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   if (failed) throw std::runtime_error("cannot start " + program);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0) {
   }
   ProcessResult result;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.peakKilobytes = usage.ru_maxrss;
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
@@ -105,18 +110,34 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+int paletteIndexOf(const Rgb& colour) {
+  for (int index = 0; index < kPaletteSize; ++index)
+    if (kPalette[index].red == colour.red && kPalette[index].green == colour.green && kPalette[index].blue == colour.blue)
+      return index;
+  return -1;
+}
+
 std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path) {
-  const std::optional<PngImage> image = readPng(path);
-  if (!image || image->width != kScreenWidth || image->height != kScreenHeight) return std::nullopt;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  if (image.width != kScreenWidth || image.height != kScreenHeight) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<Rgb> pixels(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   std::vector<uint8_t> indices;
-  indices.reserve(image->pixels.size());
-  for (const Rgb& pixel : image->pixels) {
-    int found = -1;
-    for (int index = 0; index < kPaletteSize && found < 0; ++index)
-      if (kPalette[index].red == pixel.red && kPalette[index].green == pixel.green && kPalette[index].blue == pixel.blue)
-        found = index;
-    if (found < 0) return std::nullopt;
-    indices.push_back(static_cast<uint8_t>(found));
+  indices.reserve(pixels.size());
+  for (const Rgb& pixel : pixels) {
+    const int index = paletteIndexOf(pixel);
+    if (index < 0) return std::nullopt;
+    indices.push_back(static_cast<uint8_t>(index));
   }
   return indices;
 }

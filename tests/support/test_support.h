@@ -29,6 +29,7 @@ class ScratchFolder {
 
 struct ProcessResult {
   int exitStatus = -1;  // the exit status, or 128 + signal number
+  long peakKilobytes = 0;  // the program's own peak resident set
   std::string out;
   std::string err;
 };
@@ -48,6 +49,9 @@ std::string catalogueText(const std::vector<std::string>& lines);
 
 // The lines of text, without their line ends.
 std::vector<std::string> splitLines(std::string_view text);
+
+// The palette index of a colour of the standard palette, else -1.
+int paletteIndexOf(const Rgb& colour);
 
 // The palette indices of a PNG the recorder wrote; nothing if it is not a 640 x 350 page.
 std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path);

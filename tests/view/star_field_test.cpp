@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "traced_display.h"
+#include "support/traced_display.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "traced_display.h"
+#include "support/traced_display.h"
 
 namespace {
 

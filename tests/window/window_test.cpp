@@ -184,13 +184,6 @@ PageRectangle pageRectangle(int width, int height) {
   return {(width - fitted) / 2, 0, fitted, height};
 }
 
-int paletteIndex(const Rgb& colour) {
-  for (int index = 0; index < kPaletteSize; ++index)
-    if (kPalette[index].red == colour.red && kPalette[index].green == colour.green && kPalette[index].blue == colour.blue)
-      return index;
-  return -1;
-}
-
 // Empty when the page rectangle, sampled at the centre of every page pixel, shows the page and
 // everything around it is black; else what differs.
 std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page) {
@@ -201,7 +194,7 @@ std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page
     for (int x = 0; x < kScreenWidth; ++x) {
       const int column = frame.left + (2 * x + 1) * frame.width / (2 * kScreenWidth);
       const int row = frame.top + (2 * y + 1) * frame.height / (2 * kScreenHeight);
-      const int shown = paletteIndex(shot.pixels[static_cast<size_t>(row) * shot.width + column]);
+      const int shown = paletteIndexOf(shot.pixels[static_cast<size_t>(row) * shot.width + column]);
       const int wanted = page[static_cast<size_t>(y) * kScreenWidth + x];
       if (shown == wanted) continue;
       if (wrong++ == 0)
@@ -214,7 +207,7 @@ std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page
     for (int column = 0; column < shot.width; ++column) {
       const bool inside = column >= frame.left && column < frame.left + frame.width && row >= frame.top &&
                           row < frame.top + frame.height;
-      if (!inside && paletteIndex(shot.pixels[static_cast<size_t>(row) * shot.width + column]) != 0) ++notBlack;
+      if (!inside && paletteIndexOf(shot.pixels[static_cast<size_t>(row) * shot.width + column]) != 0) ++notBlack;
     }
   if (wrong == 0 && notBlack == 0) return "";
   return std::to_string(wrong) + " page pixels differ (first: " + first + "), " + std::to_string(notBlack) +

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "support/blank_backend.h"
 
-class TracedDisplay : public DisplayBackend, public TraceSink {
+class TracedDisplay : public BlankBackend, public TraceSink {
  public:
-  TracedDisplay() { display.openDisplay(); lines.clear(); }
+  TracedDisplay() {
+    display.openDisplay();
+    lines.clear();
+  }
 
-  bool open() override { return true; }
-  void show(const Page&) override {}
-  void close() override {}
-  void restoreTextScreen() override {}
   void traceLine(std::string_view line) override { lines.emplace_back(line); }
 
   Display display{*this, this};

@@ -1,8 +1,8 @@
-#include "platform/offscreen_backend.h"
+#include "backends/offscreen/offscreen_backend.h"
 
 #include <cstdio>
 
-#include "platform/png_file.h"
+#include "backends/offscreen/png_file.h"
 
 void OffscreenBackend::writePng(const Page& page, const std::filesystem::path& path) {
   if (auto error = writePagePng(page, path); error && !writeError_) writeError_ = std::move(error);

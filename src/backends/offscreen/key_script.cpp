@@ -1,7 +1,9 @@
-#include "platform/key_script.h"
+#include "backends/offscreen/key_script.h"
 
 #include <array>
 #include <charconv>
+
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -11,9 +13,18 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 12> kNamedKeys = {{
-    {"esc", {27, -1}},   {"space", {32, -1}}, {"enter", {13, -1}}, {"up", {0, 72}},
-    {"down", {0, 80}},   {"left", {0, 75}},   {"right", {0, 77}},  {"pgup", {0, 73}},
-    {"pgdn", {0, 81}},   {"home", {0, 71}},   {"end", {0, 79}},    {"centre", {0, 76}},
+    {"esc", {kEscape, -1}},
+    {"space", {kSpace, -1}},
+    {"enter", {kEnter, -1}},
+    {"up", {kExtendedPrefix, kScanUp}},
+    {"down", {kExtendedPrefix, kScanDown}},
+    {"left", {kExtendedPrefix, kScanLeft}},
+    {"right", {kExtendedPrefix, kScanRight}},
+    {"pgup", {kExtendedPrefix, kScanPageUp}},
+    {"pgdn", {kExtendedPrefix, kScanPageDown}},
+    {"home", {kExtendedPrefix, kScanHome}},
+    {"end", {kExtendedPrefix, kScanEnd}},
+    {"centre", {kExtendedPrefix, kScanKeypadCentre}},
 }};
 
 bool isBlank(char character) {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "backends/offscreen/key_script.h"
 #include "platform/display.h"
-#include "platform/key_script.h"
 #include "platform/keyboard.h"
 
 // Thrown when the program waits for a key and the script has none left.

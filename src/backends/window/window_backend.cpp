@@ -1,4 +1,4 @@
-#include "platform/window_backend.h"
+#include "backends/window/window_backend.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "backends/common/code_page.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -108,22 +109,23 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_PAGEUP, 73},  {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_END, 79},    {SDL_SCANCODE_DOWN, 80},    {SDL_SCANCODE_PAGEDOWN, 81},
-    {SDL_SCANCODE_INSERT, 82}, {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},      {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},      {SDL_SCANCODE_F6, 64},
-    {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},     {SDL_SCANCODE_F9, 67},      {SDL_SCANCODE_F10, 68},
-    {SDL_SCANCODE_F11, 133},   {SDL_SCANCODE_F12, 134},
+    {SDL_SCANCODE_HOME, kScanHome},     {SDL_SCANCODE_UP, kScanUp},         {SDL_SCANCODE_PAGEUP, kScanPageUp},
+    {SDL_SCANCODE_LEFT, kScanLeft},     {SDL_SCANCODE_RIGHT, kScanRight},   {SDL_SCANCODE_END, kScanEnd},
+    {SDL_SCANCODE_DOWN, kScanDown},     {SDL_SCANCODE_PAGEDOWN, kScanPageDown}, {SDL_SCANCODE_INSERT, kScanInsert},
+    {SDL_SCANCODE_DELETE, kScanDelete}, {SDL_SCANCODE_F1, kScanF1},         {SDL_SCANCODE_F2, kScanF2},
+    {SDL_SCANCODE_F3, kScanF3},         {SDL_SCANCODE_F4, kScanF4},         {SDL_SCANCODE_F5, kScanF5},
+    {SDL_SCANCODE_F6, kScanF6},         {SDL_SCANCODE_F7, kScanF7},         {SDL_SCANCODE_F8, kScanF8},
+    {SDL_SCANCODE_F9, kScanF9},         {SDL_SCANCODE_F10, kScanF10},       {SDL_SCANCODE_F11, kScanF11},
+    {SDL_SCANCODE_F12, kScanF12},
 };
 
 // The keypad with Num Lock off; with it on, its digits come as text.
 constexpr ExtendedKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_4, 75},
-    {SDL_SCANCODE_KP_5, 76}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79}, {SDL_SCANCODE_KP_2, 80},
-    {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82}, {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_7, kScanHome},   {SDL_SCANCODE_KP_8, kScanUp},     {SDL_SCANCODE_KP_9, kScanPageUp},
+    {SDL_SCANCODE_KP_4, kScanLeft},   {SDL_SCANCODE_KP_5, kScanKeypadCentre}, {SDL_SCANCODE_KP_6, kScanRight},
+    {SDL_SCANCODE_KP_1, kScanEnd},    {SDL_SCANCODE_KP_2, kScanDown},   {SDL_SCANCODE_KP_3, kScanPageDown},
+    {SDL_SCANCODE_KP_0, kScanInsert}, {SDL_SCANCODE_KP_PERIOD, kScanDelete},
 };
-
-constexpr uint8_t kShiftTabScanCode = 15;
 
 template <std::size_t N>
 std::optional<uint8_t> lookUp(const ExtendedKey (&table)[N], SDL_Scancode key) {
@@ -134,18 +136,18 @@ std::optional<uint8_t> lookUp(const ExtendedKey (&table)[N], SDL_Scancode key) {
 
 std::optional<uint8_t> plainKeyCode(const SDL_Keysym& keysym) {
   switch (keysym.sym) {
-    case SDLK_ESCAPE: return 27;
+    case SDLK_ESCAPE: return kEscape;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return (keysym.mod & KMOD_SHIFT) ? std::nullopt : std::optional<uint8_t>(9);
+    case SDLK_KP_ENTER: return kEnter;
+    case SDLK_BACKSPACE: return kBackspace;
+    case SDLK_TAB: return (keysym.mod & KMOD_SHIFT) ? std::nullopt : std::optional<uint8_t>(kTab);
     default: return std::nullopt;
   }
 }
 
 std::optional<uint8_t> extendedScanCode(const SDL_Keysym& keysym) {
-  if (keysym.sym == SDLK_TAB && (keysym.mod & KMOD_SHIFT)) return kShiftTabScanCode;
+  if (keysym.sym == SDLK_TAB && (keysym.mod & KMOD_SHIFT)) return kScanShiftTab;
   if (const auto code = lookUp(kExtendedKeys, keysym.scancode)) return code;
   if (keysym.mod & KMOD_NUM) return std::nullopt;
   return lookUp(kKeypadKeys, keysym.scancode);

@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "backends/offscreen/png_file.h"
 
 #include <png.h>
 
@@ -43,21 +43,4 @@ std::optional<std::string> writePagePng(const Page& page, const std::filesystem:
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) return path.string() + ": " + std::strerror(errno);
   return std::nullopt;
-}
-
-std::optional<PngImage> readPng(const std::filesystem::path& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  PngImage result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return result;
 }

@@ -1,4 +1,4 @@
-#include "platform/terminal_backend.h"
+#include "backends/terminal/terminal_backend.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal_cells.h"
-#include "platform/terminal_keys.h"
+#include "backends/terminal/terminal_cells.h"
+#include "backends/terminal/terminal_keys.h"
 
 namespace {
 

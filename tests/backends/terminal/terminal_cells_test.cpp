@@ -1,4 +1,4 @@
-#include "platform/terminal_cells.h"
+#include "backends/terminal/terminal_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +21,7 @@ std::pair<int, int> find(const CellGrid& grid, const std::u32string& text) {
   return {-1, -1};
 }
 
-TEST(Cp437, GivesAGlyphForEveryCodeAndNeverAControl) {
-  for (int code = 0; code < 256; ++code) {
-    const char32_t glyph = cp437ToUnicode(static_cast<uint8_t>(code));
-    EXPECT_FALSE(glyph < 0x20 || (glyph >= 0x7f && glyph < 0xa0)) << "code " << code;
-    EXPECT_TRUE(glyph < 0xd800 || (glyph > 0xdfff && glyph < 0x10000)) << "code " << code;
-  }
-  const std::pair<uint8_t, char32_t> known[] = {
-      {0, U' '},       {7, U'\u2022'},  {24, U'\u2191'}, {25, U'\u2193'}, {26, U'\u2192'}, {27, U'\u2190'},
-      {'A', U'A'},     {'~', U'~'},     {127, U'\u2302'}, {128, U'\u00C7'}, {176, U'\u2591'}, {219, U'\u2588'},
-      {224, U'\u03B1'}, {254, U'\u25A0'}, {255, U' '}};
-  for (const auto& [code, glyph] : known) EXPECT_EQ(cp437ToUnicode(code), glyph) << "code " << int(code);
-}
-
-TEST(Cp437, EncodesAsUtf8AndFallsBackToAscii) {
-  EXPECT_EQ(utf8(U'A'), "A");
-  EXPECT_EQ(utf8(U'\u00C7'), "\xC3\x87");
-  EXPECT_EQ(utf8(U'\u2190'), "\xE2\x86\x90");
-  EXPECT_EQ(utf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
+TEST(TerminalCells, FallsBackToAsciiWhereTheTerminalCannotShowUnicode) {
   EXPECT_EQ(asciiFallback(U'x'), 'x');
   EXPECT_EQ(asciiFallback(U'\u2190'), '<');
   EXPECT_EQ(asciiFallback(U'\u2801'), '.');

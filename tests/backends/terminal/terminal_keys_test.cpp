@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,20 @@
-#include "platform/terminal_keys.h"
+#include "backends/terminal/terminal_keys.h"
 
 #include <array>
 
+#include "platform/key_codes.h"
+
 namespace {
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kDelete = 127;
+constexpr uint8_t kDeleteByte = 127;  // what most terminals send for Backspace
 constexpr int kParameterCap = 10000;
 
 using Kind = TerminalKey::Kind;
 
 void emitKey(NamedKey key, std::vector<TerminalKey>& out) {
   switch (key) {
-    case NamedKey::Backspace: out.push_back({Kind::Code, 8}); return;
-    case NamedKey::Enter: out.push_back({Kind::Code, 13}); return;
+    case NamedKey::Backspace: out.push_back({Kind::Code, kBackspace}); return;
+    case NamedKey::Enter: out.push_back({Kind::Code, kEnter}); return;
     case NamedKey::Resize: out.push_back({Kind::Redraw}); return;
     default: out.push_back({Kind::Extended, scanCodeOf(key)}); return;
   }
@@ -62,14 +63,15 @@ bool letterKey(uint8_t final, NamedKey& key) {
   }
 }
 
-bool isControl(uint8_t byte) { return byte < 0x20 || byte == kDelete; }
+bool isControl(uint8_t byte) { return byte < 0x20 || byte == kDeleteByte; }
 
 }  // namespace
 
 uint8_t scanCodeOf(NamedKey key) {
   static constexpr std::array<uint8_t, 23> kScanCodes = {
-      72, 80, 75, 77, 73, 81, 71, 79, 76, 82, 83,      // Up .. Delete
-      59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134  // F1 .. F12
+      kScanUp,   kScanDown, kScanLeft, kScanRight, kScanPageUp, kScanPageDown, kScanHome, kScanEnd,
+      kScanKeypadCentre, kScanInsert, kScanDelete, kScanF1, kScanF2, kScanF3, kScanF4, kScanF5, kScanF6,
+      kScanF7,   kScanF8,   kScanF9,   kScanF10,   kScanF11,    kScanF12,
   };
   const auto index = static_cast<size_t>(key);
   return index < kScanCodes.size() ? kScanCodes[index] : 0;
@@ -77,13 +79,13 @@ uint8_t scanCodeOf(NamedKey key) {
 
 void TerminalKeyDecoder::groundByte(uint8_t byte, std::vector<TerminalKey>& out) {
   switch (byte) {
-    case kEsc: state_ = State::Escape; return;
+    case kEscape: state_ = State::Escape; return;
     case 3: out.push_back({Kind::Break}); return;
     case 26: out.push_back({Kind::Suspend}); return;
     case 12: out.push_back({Kind::Redraw}); return;
-    case 13: case 10: out.push_back({Kind::Code, 13}); return;
-    case 9: out.push_back({Kind::Code, 9}); return;
-    case 8: case kDelete: out.push_back({Kind::Code, 8}); return;
+    case 13: case 10: out.push_back({Kind::Code, kEnter}); return;
+    case 9: out.push_back({Kind::Code, kTab}); return;
+    case 8: case kDeleteByte: out.push_back({Kind::Code, kBackspace}); return;
     default:
       // Other control bytes have no key of their own; a 0 would pose as an extended-key prefix.
       if (!isControl(byte)) out.push_back({Kind::Code, byte});
@@ -101,7 +103,7 @@ void TerminalKeyDecoder::feedByte(uint8_t byte, std::vector<TerminalKey>& out) {
         state_ = byte == '[' ? State::Csi : State::Ss3;
         privateMarker_ = firstDone_ = anyParameter_ = false;
         firstParameter_ = 0;
-      } else if (byte != kEsc) {
+      } else if (byte != kEscape) {
         // Alt with a key: the key alone. A second Esc starts over, so Esc Esc is one Esc.
         state_ = State::Ground;
         groundByte(byte, out);
@@ -165,7 +167,7 @@ void TerminalKeyDecoder::finishSs3(uint8_t final, std::vector<TerminalKey>& out)
   if (final == 'u') {
     emitKey(NamedKey::Centre, out);
   } else if (final == 'M') {
-    out.push_back({Kind::Code, 13});
+    out.push_back({Kind::Code, kEnter});
   } else if (letterKey(final, key)) {
     emitKey(key, out);
   } else if (final >= 'j' && final <= 'y') {
@@ -182,7 +184,7 @@ void TerminalKeyDecoder::feedKey(NamedKey key, std::vector<TerminalKey>& out) {
 }
 
 void TerminalKeyDecoder::endOfInput(std::vector<TerminalKey>& out) {
-  if (state_ == State::Escape) out.push_back({Kind::Code, kEsc});
+  if (state_ == State::Escape) out.push_back({Kind::Code, kEscape});
   state_ = State::Ground;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/code_page.h"
+#include "backends/common/code_page.h"
 
 #include <algorithm>
 #include <array>

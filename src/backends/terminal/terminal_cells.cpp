@@ -1,8 +1,10 @@
-#include "platform/terminal_cells.h"
+#include "backends/terminal/terminal_cells.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
+
+#include "backends/common/code_page.h"
 
 namespace {
 
@@ -152,26 +154,6 @@ char asciiFallback(char32_t glyph) {
   }
 }
 
-std::string utf8(char32_t glyph) {
-  std::string bytes;
-  const auto add = [&bytes](uint32_t byte) { bytes += static_cast<char>(byte); };
-  if (glyph < 0x80) {
-    add(glyph);
-  } else if (glyph < 0x800) {
-    add(0xC0 | (glyph >> 6));
-    add(0x80 | (glyph & 0x3F));
-  } else if (glyph < 0x10000) {
-    add(0xE0 | (glyph >> 12));
-    add(0x80 | ((glyph >> 6) & 0x3F));
-    add(0x80 | (glyph & 0x3F));
-  } else {
-    add(0xF0 | (glyph >> 18));
-    add(0x80 | ((glyph >> 12) & 0x3F));
-    add(0x80 | ((glyph >> 6) & 0x3F));
-    add(0x80 | (glyph & 0x3F));
-  }
-  return bytes;
-}
 
 CellGrid layoutPage(const Page& page, int columns, int rows) {
   CellGrid grid;

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "platform/screen.h"
 
 // The page's size in cells at full size: 8 x 8 pixels a cell, the last row half used.
@@ -29,12 +27,8 @@ struct CellGrid {
   TerminalCell& at(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
 };
 
-
 // The same as one printable ASCII character, for a terminal that cannot show Unicode.
 char asciiFallback(char32_t glyph);
-
-// UTF-8 bytes of one character.
-std::string utf8(char32_t glyph);
 
 // Lays the page out on a terminal of the given size. At 80 x 44 or more every text cell stands at
 // (x / 8, y / 8) and the page is centred; below that the page is scaled down on each axis on its own,

@@ -1,0 +1,1 @@
+#include "backends/terminal/terminal_cells.h"
