@@ -92,18 +92,14 @@ double readCatalogueNumber(std::string_view field) {
   return value;
 }
 
-size_t writeTypeLabel(std::string_view field, std::span<char> out) {
+TypeLabelText typeLabelOf(std::string_view field) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  const size_t length = std::min(field.size() + 1, out.size());
+  TypeLabelText label;
+  const size_t length = std::min(field.size() + 1, label.bytes.size());
   const size_t blankAt = std::min<size_t>(field.size(), 2);
   for (size_t index = 0; index < length; ++index)
-    out[index] = index == blankAt ? ' ' : upper(field[index < blankAt ? index : index - 1]);
-  return length;
-}
-
-std::string typeLabelOf(std::string_view field) {
-  std::string label(field.size() + 1, ' ');
-  writeTypeLabel(field, label);
+    label.bytes[index] = index == blankAt ? ' ' : upper(field[index < blankAt ? index : index - 1]);
+  label.length = static_cast<uint8_t>(length);
   return label;
 }
 
@@ -138,7 +134,7 @@ CatalogueFields parseCatalogueLine(std::string_view line) {
   fields.x = readCatalogueNumber(texts.x);
   fields.y = readCatalogueNumber(texts.y);
   fields.z = readCatalogueNumber(texts.z);
-  fields.name = std::string(texts.name);
+  fields.name = texts.name;
   fields.typeLabel = typeLabelOf(texts.typeLabel);
   fields.extra = readCatalogueNumber(texts.extra);
   return fields;

@@ -1,16 +1,20 @@
 // One catalogue line split into its six comma-separated fields: x, y, z, name, type label, extra.
 #pragma once
 
-#include <span>
-#include <string>
 #include <string_view>
+
+#include "catalogue/bounded_text.h"
+#include "catalogue/catalogue_reader.h"
+
+// A type label after the type-label rule: one blank longer than its field, which a line bounds.
+using TypeLabelText = BoundedText<kMaxLineLength>;
 
 struct CatalogueFields {
   double x = 0.0;  // light years
   double y = 0.0;
   double z = 0.0;
-  std::string name;       // field 4 as written
-  std::string typeLabel;  // field 5 after typeLabelOf
+  std::string_view name;  // field 4 as written, within the line it was parsed from
+  TypeLabelText typeLabel;  // field 5 after typeLabelOf
   double extra = 0.0;
 };
 
@@ -26,7 +30,6 @@ CatalogueFieldTexts splitCatalogueLine(std::string_view line);
 // The value of a number field, the nearest double; 0 when the text is malformed or too large for a double.
 double readCatalogueNumber(std::string_view field);
 
-// Upper-cases a to z and puts a blank after the first two characters (at the end of a shorter text).
-std::string typeLabelOf(std::string_view field);
-// The first out.size() bytes of typeLabelOf(field), written to the front of out; returns how many.
-size_t writeTypeLabel(std::string_view field, std::span<char> out);
+// Upper-cases a to z and puts a blank after the first two characters (at the end of a shorter text);
+// a field longer than a line loses its end.
+TypeLabelText typeLabelOf(std::string_view field);

@@ -25,16 +25,15 @@ CatalogueFailure failureFor(const std::filesystem::path& path, int error) { retu
 
 }  // namespace
 
-// The fields go straight from the line into the entry, so the texts are never held anywhere else.
 StarEntry makeStarEntry(std::string_view line) {
-  const CatalogueFieldTexts texts = splitCatalogueLine(line);
+  const CatalogueFields fields = parseCatalogueLine(line);
   StarEntry entry;
-  entry.x = readCatalogueNumber(texts.x) * kMapUnitsPerLightYear;
-  entry.y = readCatalogueNumber(texts.y) * kMapUnitsPerLightYear;
-  entry.z = readCatalogueNumber(texts.z) * kMapUnitsPerLightYear;
-  entry.name = BoundedText<kNameLength>::cutFrom(texts.name);
-  entry.typeLabel.length = static_cast<uint8_t>(writeTypeLabel(texts.typeLabel, entry.typeLabel.bytes));
-  entry.extra = readCatalogueNumber(texts.extra);
+  entry.x = fields.x * kMapUnitsPerLightYear;
+  entry.y = fields.y * kMapUnitsPerLightYear;
+  entry.z = fields.z * kMapUnitsPerLightYear;
+  entry.name = BoundedText<kNameLength>::cutFrom(fields.name);
+  entry.typeLabel = BoundedText<kTypeLabelLength>::cutFrom(fields.typeLabel.view());
+  entry.extra = fields.extra;
   return entry;
 }
 

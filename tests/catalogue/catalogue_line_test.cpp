@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/load_catalogue.h"
+
 namespace {
 
 struct NumberCase {
@@ -68,21 +70,35 @@ TEST(TypeLabel, UpperCasesLettersAndInsertsABlank) {
       {"\xe9" "a\xff", "\xe9" "A \xff"},  // only a to z change
       {"z{`@", "Z{ `@"},
   };
-  for (const auto& [field, label] : cases) EXPECT_EQ(typeLabelOf(field), label) << field;
+  for (const auto& [field, label] : cases) EXPECT_EQ(typeLabelOf(field).view(), label) << field;
 }
+
+struct ExpectedFields {
+  double x, y, z;
+  std::string name, typeLabel;
+  double extra;
+};
 
 struct LineCase {
   std::string line;
-  CatalogueFields fields;
+  ExpectedFields fields;
 };
 
-void expectFields(const CatalogueFields& got, const CatalogueFields& want, const std::string& line) {
+// The fields, and the entry the load makes of the same line: scaled to map units and cut.
+void expectFields(const CatalogueFields& got, const ExpectedFields& want, const std::string& line) {
   EXPECT_EQ(got.x, want.x) << line;
   EXPECT_EQ(got.y, want.y) << line;
   EXPECT_EQ(got.z, want.z) << line;
   EXPECT_EQ(got.name, want.name) << line;
-  EXPECT_EQ(got.typeLabel, want.typeLabel) << line;
+  EXPECT_EQ(got.typeLabel.view(), want.typeLabel) << line;
   EXPECT_EQ(got.extra, want.extra) << line;
+  const StarEntry entry = makeStarEntry(line);
+  EXPECT_EQ(entry.x, want.x * kMapUnitsPerLightYear) << line;
+  EXPECT_EQ(entry.y, want.y * kMapUnitsPerLightYear) << line;
+  EXPECT_EQ(entry.z, want.z * kMapUnitsPerLightYear) << line;
+  EXPECT_EQ(entry.name.view(), std::string_view(want.name).substr(0, kNameLength)) << line;
+  EXPECT_EQ(entry.typeLabel.view(), std::string_view(want.typeLabel).substr(0, kTypeLabelLength)) << line;
+  EXPECT_EQ(entry.extra, want.extra) << line;
 }
 
 TEST(CatalogueLine, SplitsOnCommasOnlyAndTrimsNothing) {
@@ -97,6 +113,7 @@ TEST(CatalogueLine, SplitsOnCommasOnlyAndTrimsNothing) {
       {"1 ,2,3,x,y,1", {0, 2, 3, "x", "Y ", 1}},
       {std::string("1,2,3,\t\xe9\0,a,1", 13), {1, 2, 3, std::string("\t\xe9\0", 3), "A ", 1}},
       {"1,2,3,n,abcdefghijklmnop,-7.25", {1, 2, 3, "n", "AB CDEFGHIJKLMNOP", -7.25}},
+      {"0,0,0,Alpha Centauri C (Proxima Centauri),m5e,1", {0, 0, 0, "Alpha Centauri C (Proxima Centauri)", "M5 E", 1}},
   };
   for (const LineCase& test : cases) expectFields(parseCatalogueLine(test.line), test.fields, test.line);
 }

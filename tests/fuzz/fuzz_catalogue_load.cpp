@@ -115,14 +115,15 @@ std::string shortest(double value) {
 
 // The line a catalogue writer would emit for the fields; the type label loses its inserted blank.
 std::string serialise(const CatalogueFields& fields) {
-  std::string label = fields.typeLabel;
+  std::string label(fields.typeLabel.view());
   label.erase(std::min<size_t>(2, label.size() - 1), 1);
-  return shortest(fields.x) + ',' + shortest(fields.y) + ',' + shortest(fields.z) + ',' + fields.name + ',' + label +
+  return shortest(fields.x) + ',' + shortest(fields.y) + ',' + shortest(fields.z) + ',' + std::string(fields.name) + ',' + label +
          ',' + shortest(fields.extra);
 }
 
 void checkRoundTrip(const CatalogueFields& fields) {
-  const CatalogueFields again = parseCatalogueLine(serialise(fields));
+  const std::string line = serialise(fields);
+  const CatalogueFields again = parseCatalogueLine(line);
   FUZZ_CHECK(sameNumber(again.x, fields.x) && sameNumber(again.y, fields.y) && sameNumber(again.z, fields.z));
   FUZZ_CHECK(sameNumber(again.extra, fields.extra));
   FUZZ_CHECK(again.name == fields.name && again.typeLabel == fields.typeLabel);
