@@ -15,12 +15,12 @@ uint8_t KeyQueue::pop() {
 }
 
 bool Keyboard::keyWaiting() {
-  source_.collectKeys(queue_, false);
+  source_.collectReadyKeys(queue_);
   return queue_.hasKey();
 }
 
 void Keyboard::waitForKey() {
-  while (!keyWaiting()) source_.collectKeys(queue_, true);
+  while (!keyWaiting()) source_.waitForKeys(queue_);
 }
 
 uint8_t Keyboard::readKey() {

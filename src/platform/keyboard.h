@@ -43,9 +43,10 @@ class KeyQueue {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Moves the keys the platform has ready into the queue. With wait set it blocks (sleeping, never
-  // spinning) until at least one key has been added.
-  virtual void collectKeys(KeyQueue& queue, bool wait) = 0;
+  // Moves the keys the platform has ready into the queue, without waiting.
+  virtual void collectReadyKeys(KeyQueue& queue) = 0;
+  // Blocks, sleeping and never spinning, until at least one key has been added to the queue.
+  virtual void waitForKeys(KeyQueue& queue) = 0;
 };
 
 class Keyboard {

@@ -30,7 +30,8 @@ class FirstAvailableBackend : public PlatformBackend {
     if (chosen_) chosen_->restoreTextScreen();
   }
   void abandon() override { chosen_->abandon(); }
-  void collectKeys(KeyQueue& queue, bool wait) override { chosen_->collectKeys(queue, wait); }
+  void collectReadyKeys(KeyQueue& queue) override { chosen_->collectReadyKeys(queue); }
+  void waitForKeys(KeyQueue& queue) override { chosen_->waitForKeys(queue); }
 
  private:
   std::vector<std::unique_ptr<PlatformBackend>> candidates_;

@@ -15,11 +15,10 @@ constexpr double kPi = std::numbers::pi;
 // Keys queued up front, plus batches that arrive only while the program blocks for a key.
 class FakeKeys : public KeySource {
  public:
-  void collectKeys(KeyQueue& queue, bool wait) override {
-    if (!wait) {
-      if (++polls > 10000) throw std::runtime_error("polled for keys without blocking");
-      return;
-    }
+  void collectReadyKeys(KeyQueue&) override {
+    if (++polls > 10000) throw std::runtime_error("polled for keys without blocking");
+  }
+  void waitForKeys(KeyQueue& queue) override {
     ++waits;
     if (later.empty()) throw std::runtime_error("blocked with no key left to come");
     for (const uint8_t code : later.front()) queue.push(code);

@@ -10,7 +10,9 @@ namespace {
 class TypedKeys : public KeySource {
  public:
   explicit TypedKeys(std::vector<int> codes) : codes_(std::move(codes)) {}
-  void collectKeys(KeyQueue& queue, bool wait) override {
+  void collectReadyKeys(KeyQueue& queue) override { collect(queue, false); }
+  void waitForKeys(KeyQueue& queue) override { collect(queue, true); }
+  void collect(KeyQueue& queue, bool wait) {
     ++collects;
     if (wait) ++waits;
     if (next_ >= codes_.size()) {

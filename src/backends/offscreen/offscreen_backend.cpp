@@ -28,15 +28,18 @@ void OffscreenBackend::joinBatch(KeyQueue& queue) {
   if (batch.breakRequest) queue.pushBreak();
 }
 
-void OffscreenBackend::collectKeys(KeyQueue& queue, bool wait) {
+void OffscreenBackend::collectReadyKeys(KeyQueue& queue) {
   const auto& batches = options_.keys.batches;
   while (nextBatch_ < batches.size() && batches[nextBatch_].afterSwaps <= pageSwaps()) joinBatch(queue);
   if (options_.frameLimit && !escapeSent_ && pageSwaps() >= *options_.frameLimit) {
     queue.pushFront(kEscape);
     escapeSent_ = true;
   }
-  if (!wait || queue.hasKey()) return;
+}
+
+void OffscreenBackend::waitForKeys(KeyQueue& queue) {
+  collectReadyKeys(queue);
   // Time passes while the program waits, so the next batch is due at once.
-  while (nextBatch_ < batches.size() && !queue.hasKey()) joinBatch(queue);
+  while (nextBatch_ < options_.keys.batches.size() && !queue.hasKey()) joinBatch(queue);
   if (!queue.hasKey()) throw KeyScriptEnded{};
 }

@@ -35,7 +35,8 @@ class OffscreenBackend : public DisplayBackend, public KeySource {
   void close() override;
   void restoreTextScreen() override {}
   void abandon() override {}
-  void collectKeys(KeyQueue& queue, bool wait) override;
+  void collectReadyKeys(KeyQueue& queue) override;
+  void waitForKeys(KeyQueue& queue) override;
 
   long pageSwaps() const { return shows_ > 0 ? shows_ - 1 : 0; }
   // The first file that could not be written, if any.

@@ -131,7 +131,8 @@ class TerminalBackend : public PlatformBackend {
   void close() override;
   void restoreTextScreen() override;
   void abandon() override { close(); }
-  void collectKeys(KeyQueue& queue, bool wait) override;
+  void collectReadyKeys(KeyQueue& queue) override;
+  void waitForKeys(KeyQueue& queue) override;
 
  private:
   enum class ColourMode { None, Eight, Sixteen };
@@ -463,12 +464,16 @@ void TerminalBackend::waitForInput() {
   if (inputs[0].revents & (POLLHUP | POLLERR | POLLNVAL)) raise(SIGHUP);
 }
 
-void TerminalBackend::collectKeys(KeyQueue& queue, bool wait) {
+void TerminalBackend::collectReadyKeys(KeyQueue& queue) {
   if (!open_) return;
+  takeNotices(queue);
+  readKeys(queue);
+}
+
+void TerminalBackend::waitForKeys(KeyQueue& queue) {
   for (;;) {
-    takeNotices(queue);
-    readKeys(queue);
-    if (!wait || queue.hasKey()) return;
+    collectReadyKeys(queue);
+    if (!open_ || queue.hasKey()) return;
     waitForInput();
   }
 }

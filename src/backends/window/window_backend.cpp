@@ -236,7 +236,8 @@ class WindowBackend : public PlatformBackend {
   void close() override;
   void restoreTextScreen() override {}
   void abandon() override { close(); }
-  void collectKeys(KeyQueue& queue, bool wait) override;
+  void collectReadyKeys(KeyQueue& queue) override;
+  void waitForKeys(KeyQueue& queue) override;
 
  private:
   bool makeWindow();
@@ -351,10 +352,15 @@ void WindowBackend::handle(const SDL_Event& event, KeyQueue& queue) {
   }
 }
 
-void WindowBackend::collectKeys(KeyQueue& queue, bool wait) {
+void WindowBackend::collectReadyKeys(KeyQueue& queue) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, queue);
-  while (wait && !queue.hasKey()) {
+}
+
+void WindowBackend::waitForKeys(KeyQueue& queue) {
+  collectReadyKeys(queue);
+  SDL_Event event;
+  while (!queue.hasKey()) {
     if (SDL_WaitEvent(&event))
       handle(event, queue);
     else

@@ -9,7 +9,7 @@
 //   black around it; it returns once the page is on screen, at the display's refresh where the
 //   renderer waits for it, else at 60 pages a second. The page on view is painted again after an
 //   expose or a resize, also while the program waits for a key.
-// - collectKeys: printable characters by their code page 437 code (from text input, so no key arrives
+// - collectReadyKeys and waitForKeys: printable characters by their code page 437 code (from text input, so no key arrives
 //   twice); Esc, Enter, Backspace and Tab by their codes; cursor and paging keys, Insert, Delete and the
 //   keypad with Num Lock off (centre key 76), and F1..F12 as 0 and the PC scan code; key repeat repeats;
 //   Ctrl+Pause is the break request; a closed window, SIGINT or SIGTERM is an Esc ahead of the queue.
