@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
+constexpr int16_t kSpeedBound = 180;  // degrees per frame, either way
 
 void advanceAngle(double& angle, int16_t speed) { angle += (static_cast<double>(speed) / 180.0) * std::numbers::pi; }
 

@@ -6,8 +6,6 @@
 #include "platform/keyboard.h"
 #include "state/view_state.h"
 
-inline constexpr int16_t kSpeedBound = 180;  // degrees per frame, either way
-
 // Moves each angle by its speed and brings it back into one turn.
 void advanceAngles(ViewState& view);
 // Waits for a key while all speeds are 0, then carries out at most one command.

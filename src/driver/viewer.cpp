@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "catalogue/load_catalogue.h"
+#include "catalogue/star_table.h"
 #include "controls/controls.h"
 #include "driver/command_line.h"
+#include "state/view_state.h"
 #include "view/star_field.h"
 #include "view/status_panel.h"
 
@@ -28,8 +30,7 @@ void reportUnreadableCatalogue(const CatalogueFailure& failure) {
   std::fprintf(stderr, "quendarilumen: cannot read %s: %s\n", failure.fileName.c_str(), failure.reason.c_str());
 }
 
-}  // namespace
-
+// One frame: draw on the active page, swap pages, move the view, take at most one key command.
 void runFrame(Display& display, Keyboard& keyboard, const StarTable& table, ViewState& view) {
   display.clearActivePage();
   drawStarField(display, table, view);
@@ -38,6 +39,8 @@ void runFrame(Display& display, Keyboard& keyboard, const StarTable& table, View
   advanceAngles(view);
   handleKeyboard(keyboard, view);
 }
+
+}  // namespace
 
 int runViewer(Display& display, Keyboard& keyboard, std::span<const std::string> arguments) {
   StarTable table;

@@ -4,13 +4,8 @@
 #include <span>
 #include <string>
 
-#include "catalogue/star_table.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "state/view_state.h"
 
 // The whole run; returns the exit status: 0, 1 when the catalogue cannot be read, 255 after a break.
 int runViewer(Display& display, Keyboard& keyboard, std::span<const std::string> arguments);
-
-// One frame: draw on the active page, swap pages, move the view, take at most one key command.
-void runFrame(Display& display, Keyboard& keyboard, const StarTable& table, ViewState& view);

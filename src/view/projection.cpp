@@ -28,7 +28,6 @@ ViewTurn viewTurnFor(const ViewState& view) {
 
 namespace {
 
-constexpr size_t kChunkSize = 64;
 constexpr double kBound = 2147483648.0;
 
 // For values that cannot leave the 32-bit range, where the plain cast already truncates exactly.
@@ -45,8 +44,8 @@ bool isFiniteTurn(const ViewTurn& turn) {
 // independent, so the processor overlaps them, where entry by entry it would wait on each in turn.
 template <int16_t (*truncateLater)(double)>
 void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
-  std::array<double, kChunkSize> yawedX, yawedZ, storedY;
-  std::array<int16_t, kChunkSize> x1, y1, z1, y2, z2, x3, y3;
+  std::array<double, kProjectionBatch> yawedX, yawedZ, storedY;
+  std::array<int16_t, kProjectionBatch> x1, y1, z1, y2, z2, x3, y3;
   const size_t count = positions.size();
   bool bounded = true;  // every value of the first stage inside the 32-bit range (NaN is not)
   for (size_t i = 0; i < count; ++i) {
@@ -97,8 +96,8 @@ void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn,
 }  // namespace
 
 void projectEntries(std::span<const StarPosition> positions, const ViewTurn& turn, std::span<ProjectedPoint> points) {
-  for (size_t start = 0; start < positions.size(); start += kChunkSize)
-    projectChunk(positions.subspan(start, std::min(kChunkSize, positions.size() - start)), turn, points.data() + start);
+  for (size_t start = 0; start < positions.size(); start += kProjectionBatch)
+    projectChunk(positions.subspan(start, std::min(kProjectionBatch, positions.size() - start)), turn, points.data() + start);
 }
 
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
@@ -106,8 +105,4 @@ ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
   ProjectedPoint point;
   projectChunk(std::span<const StarPosition>(&position, 1), turn, &point);
   return point;
-}
-
-ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view) {
-  return projectEntry(entry, viewTurnFor(view));
 }

@@ -1,6 +1,7 @@
 // Turning a stored position into a screen point and a depth for the view's three angles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,9 @@ struct ViewTurn {
 };
 
 inline constexpr int16_t kViewCentreX = 220;
+// How many entries projectEntries turns stage by stage at a time: enough that the processor overlaps
+// their chains of conversions, few enough that a batch's stages stay in the first-level cache.
+inline constexpr size_t kProjectionBatch = 64;
 inline constexpr int16_t kViewCentreY = 175;
 
 // Truncates toward zero and keeps the low 16 bits as two's complement (40000 gives -25536).
@@ -29,6 +33,5 @@ int16_t truncateToWord(double value);
 
 ViewTurn viewTurnFor(const ViewState& view);
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn);
-ProjectedPoint projectEntry(const StarEntry& entry, const ViewState& view);
 // projectEntry for each position, in order, into points (which holds at least as many), faster than one by one.
 void projectEntries(std::span<const StarPosition> positions, const ViewTurn& turn, std::span<ProjectedPoint> points);

@@ -8,6 +8,14 @@
 
 namespace {
 
+constexpr uint8_t kFarPointColour = 7;
+constexpr uint8_t kNearPointColour = 15;
+constexpr uint8_t kFarMarkerColourA = 3;
+constexpr uint8_t kNearMarkerColourA = 11;
+constexpr uint8_t kFarMarkerColourB = 5;
+constexpr uint8_t kNearMarkerColourB = 13;
+constexpr uint8_t kFirstEntryColour = 14;
+
 constexpr int16_t kFarthestBandDepth = -300;
 constexpr int16_t kNearestBandDepth = 300;
 
@@ -37,7 +45,7 @@ void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const ViewTurn turn = viewTurnFor(view);
   const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
-  std::array<ProjectedPoint, 256> points;
+  std::array<ProjectedPoint, kProjectionBatch> points;
   for (size_t start = 0; start < positions.size(); start += points.size()) {
     const std::span<const StarPosition> batch =
         positions.subspan(start, std::min(points.size(), positions.size() - start));

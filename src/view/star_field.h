@@ -6,14 +6,6 @@
 #include "platform/display.h"
 #include "state/view_state.h"
 
-inline constexpr uint8_t kFarPointColour = 7;
-inline constexpr uint8_t kNearPointColour = 15;
-inline constexpr uint8_t kFarMarkerColourA = 3;
-inline constexpr uint8_t kNearMarkerColourA = 11;
-inline constexpr uint8_t kFarMarkerColourB = 5;
-inline constexpr uint8_t kNearMarkerColourB = 13;
-inline constexpr uint8_t kFirstEntryColour = 14;
-
 // The band rule: depth -300..-1 takes farColour, 0..300 nearColour, and any other depth keeps the
 // colour chosen last, which is why pointColour lives on in the view from entry to entry and frame to frame.
 void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t nearColour);

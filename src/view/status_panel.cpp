@@ -65,7 +65,7 @@ std::string rightAlignedInteger(long value, size_t width) { return padLeft(std::
 
 std::string formatDistance(double lightYears) {
   if (std::isnan(lightYears)) return kNoDistanceText;
-  if (std::isinf(lightYears)) return lightYears > 0 ? kInfiniteDistanceText : " -inf";
+  if (std::isinf(lightYears)) return lightYears > 0 ? kInfiniteDistanceText : kNegativeInfiniteDistanceText;
   const std::string exact = exactDecimal(std::fabs(lightYears));
   const size_t point = exact.find('.');
   if (point == std::string::npos || point + 2 >= exact.size()) return kNoDistanceText;

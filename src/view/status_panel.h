@@ -10,6 +10,7 @@
 // not a number (an infinite coordinate); an infinite distance reads kInfiniteDistanceText.
 inline constexpr const char* kNoDistanceText = "  ---";
 inline constexpr const char* kInfiniteDistanceText = "  inf";
+inline constexpr const char* kNegativeInfiniteDistanceText = " -inf";
 
 // The decimal digits, a minus sign first when negative, right-aligned by spaces in width; never cut.
 std::string rightAlignedInteger(long value, size_t width);

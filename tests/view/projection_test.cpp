@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <limits>
 
@@ -55,7 +57,7 @@ class ProjectEntry : public testing::TestWithParam<ProjectionCase> {};
 
 TEST_P(ProjectEntry, GivesTheScreenPointAndDepth) {
   const ProjectionCase& c = GetParam();
-  const ProjectedPoint point = projectEntry(entryAt(c.x, c.y, c.z), viewAt(c.yaw, c.pitch, c.roll));
+  const ProjectedPoint point = projectEntry(entryAt(c.x, c.y, c.z), viewTurnFor(viewAt(c.yaw, c.pitch, c.roll)));
   EXPECT_EQ(point.screenX, c.screenX);
   EXPECT_EQ(point.screenY, c.screenY);
   EXPECT_EQ(point.depth, c.depth);
@@ -94,15 +96,21 @@ TEST(ProjectEntryVerticalScale, EqualsSeventyThreeHundredthsForEverySixteenBitRo
   }
 }
 
-TEST(ProjectEntry, TurnFromTheViewEqualsTheTurnWorkedOutOnce) {
-  const ViewState view = viewAt(1.25, 4.5, 6.0);
-  const ViewTurn turn = viewTurnFor(view);
-  for (const StarEntry& entry : {entryAt(30, -100, 200), entryAt(-1234.5, 777, 42.25), entryAt(9000, -9000, 600)}) {
-    const ProjectedPoint once = projectEntry(entry, turn);
-    const ProjectedPoint each = projectEntry(entry, view);
-    EXPECT_EQ(once.screenX, each.screenX);
-    EXPECT_EQ(once.screenY, each.screenY);
-    EXPECT_EQ(once.depth, each.depth);
+// The batched projection of the star field gives what projectEntry gives entry by entry, across
+// batch boundaries and for positions beyond the 32-bit range.
+TEST(ProjectEntries, EqualsProjectEntryOneByOne) {
+  const ViewTurn turn = viewTurnFor(viewAt(1.25, 4.5, 6.0));
+  std::vector<StarPosition> positions;
+  for (int i = 0; i < 3 * static_cast<int>(kProjectionBatch) + 5; ++i)
+    positions.push_back({i * 37.5 - 2000.0, (i % 7) * -613.25, i * i * 0.5});
+  positions[kProjectionBatch + 1] = {1e300, -1e12, 5e9};
+  std::vector<ProjectedPoint> points(positions.size());
+  projectEntries(positions, turn, points);
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const ProjectedPoint each = projectEntry(entryAt(positions[i].x, positions[i].y, positions[i].z), turn);
+    EXPECT_EQ(points[i].screenX, each.screenX) << i;
+    EXPECT_EQ(points[i].screenY, each.screenY) << i;
+    EXPECT_EQ(points[i].depth, each.depth) << i;
   }
 }
 
