@@ -38,8 +38,8 @@ ViewState turnedView() {
 
 StarTable loadedTable(const std::filesystem::path& path) {
   StarTable table;
-  if (const auto failure = loadCatalogueFile(table, path))
-    std::fprintf(stderr, "quendarilumen_bench: cannot read %s: %s\n", failure->fileName.c_str(), failure->reason.c_str());
+  if (const Result<void> loaded = loadCatalogueFile(table, path); !loaded)
+    std::fprintf(stderr, "quendarilumen_bench: cannot read %s\n", loaded.failure().text().c_str());
   return table;
 }
 

@@ -34,12 +34,17 @@ size_t FileSource::sizeHint() const {
   return static_cast<size_t>(status.st_size);
 }
 
-ReadOutcome FileSource::readSome(std::span<char> buffer) {
-  if (descriptor_ < 0) return {0, openError_};
+Result<void> FileSource::opened() const {
+  if (descriptor_ < 0) return systemFailure("", openError_);
+  return {};
+}
+
+Result<size_t> FileSource::readSome(std::span<char> buffer) {
+  if (descriptor_ < 0) return systemFailure("", openError_);
   for (;;) {
     const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
-    if (count >= 0) return {static_cast<size_t>(count), 0};
-    if (errno != EINTR) return {0, errno};
+    if (count >= 0) return static_cast<size_t>(count);
+    if (errno != EINTR) return systemFailure("", errno);
   }
 }
 
@@ -48,11 +53,11 @@ CatalogueReader::CatalogueReader(ByteSource& source, size_t bufferSize)
 
 std::span<const char> CatalogueReader::unread() {
   if (position_ == filled_ && !sourceEnded_) {
-    const ReadOutcome outcome = source_.readSome(buffer_);
+    const Result<size_t> outcome = source_.readSome(buffer_);
     position_ = 0;
-    filled_ = outcome.count;
-    error_ = outcome.error;
-    sourceEnded_ = outcome.count == 0;
+    filled_ = outcome ? *outcome : 0;
+    if (!outcome) readFailure_ = outcome.failure();
+    sourceEnded_ = filled_ == 0;
   }
   return std::span<const char>(buffer_).subspan(position_, filled_ - position_);
 }

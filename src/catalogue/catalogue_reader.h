@@ -4,26 +4,24 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "state/result.h"
 
 inline constexpr size_t kMaxLineLength = 255;
 inline constexpr char kCarriageReturn = 13;
 inline constexpr char kLineFeed = 10;
 inline constexpr char kEndOfData = 26;  // Ctrl-Z
 
-struct ReadOutcome {
-  size_t count = 0;  // bytes delivered; 0 at the end of the bytes or on an error
-  int error = 0;     // errno of a failed read, else 0
-};
-
 // Where the reader's bytes come from: a file, or memory in the tests.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Fills the front of buffer with the next bytes.
-  virtual ReadOutcome readSome(std::span<char> buffer) = 0;
+  // Fills the front of buffer with the next bytes and says how many; 0 at the end of the bytes.
+  virtual Result<size_t> readSome(std::span<char> buffer) = 0;
 };
 
 // A file opened read-only; closed with the source.
@@ -34,11 +32,11 @@ class FileSource final : public ByteSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  // errno of the failed open, else 0; a source that did not open reads as a failed read.
-  int openError() const { return openError_; }
+  // Whether the file opened; a source that did not open reads as a failed read.
+  Result<void> opened() const;
   // The size of a regular file in bytes, else 0: only a hint, as the file may still change.
   size_t sizeHint() const;
-  ReadOutcome readSome(std::span<char> buffer) override;
+  Result<size_t> readSome(std::span<char> buffer) override;
 
  private:
   int descriptor_ = -1;
@@ -56,8 +54,8 @@ class CatalogueReader {
   std::string_view readLine();
   // True when no character is left before the end of the file or a Ctrl-Z; consumes nothing.
   bool atEnd();
-  // errno of the read that failed; a failed read ends the data.
-  int error() const { return error_; }
+  // The read that failed, if one did; a failed read ends the data.
+  const std::optional<Failure>& readFailure() const { return readFailure_; }
 
  private:
   std::span<const char> unread();
@@ -69,7 +67,7 @@ class CatalogueReader {
   size_t position_ = 0;
   size_t filled_ = 0;
   bool sourceEnded_ = false;
-  int error_ = 0;
+  std::optional<Failure> readFailure_;
   std::array<char, kMaxLineLength> line_{};
 };
 

@@ -21,8 +21,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // Catalogue lines are seldom shorter, so a table sized by it from the file's size seldom has to grow.
 constexpr size_t kShortLineBytes = 16;
 
-CatalogueFailure failureFor(const std::filesystem::path& path, int error) { return {path.string(), std::strerror(error)}; }
-
 }  // namespace
 
 StarEntry makeStarEntry(std::string_view line) {
@@ -37,12 +35,13 @@ StarEntry makeStarEntry(std::string_view line) {
   return entry;
 }
 
-int fillStarTable(StarTable& table, CatalogueReader& reader) {
+Result<void> fillStarTable(StarTable& table, CatalogueReader& reader) {
   do {
     table.append(makeStarEntry(readCatalogueLine(reader)));
   } while (table.entryCount() < kMaxEntries && !atCatalogueEnd(reader));
-  if (reader.error() != 0) table.release();  // no partial table: it would silently lack the stars after the failure
-  return reader.error();
+  if (!reader.readFailure()) return {};
+  table.release();  // no partial table: it would silently lack the stars after the failure
+  return *reader.readFailure();
 }
 
 std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path& folder) {
@@ -55,16 +54,17 @@ std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path
   return found;
 }
 
-std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path) {
+Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path) {
   FileSource source(path);
-  if (source.openError() != 0) return failureFor(path, source.openError());
+  if (const Result<void> opened = source.opened(); !opened) return Failure{path.string(), opened.failure().reason};
   table.reserve(source.sizeHint() / kShortLineBytes + 1);
   CatalogueReader reader(source);
-  if (const int error = fillStarTable(table, reader)) return failureFor(path, error);
-  return std::nullopt;
+  if (const Result<void> filled = fillStarTable(table, reader); !filled)
+    return Failure{path.string(), filled.failure().reason};
+  return {};
 }
 
-std::optional<CatalogueFailure> loadCatalogue(StarTable& table) {
+Result<void> loadCatalogue(StarTable& table) {
   std::filesystem::path path = kCatalogueFileName;
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))

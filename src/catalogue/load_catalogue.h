@@ -7,26 +7,22 @@
 #include <string_view>
 
 #include "catalogue/star_table.h"
+#include "state/result.h"
 
 class CatalogueReader;
 
 inline constexpr const char* kCatalogueFileName = "vintelso.dat";
 
-// Why the catalogue could not be read.
-struct CatalogueFailure {
-  std::string fileName;
-  std::string reason;  // the system's words, e.g. "No such file or directory"
-};
-
-// Loads ./vintelso.dat (or a name that differs only in case) into an empty table.
-std::optional<CatalogueFailure> loadCatalogue(StarTable& table);
+// Loads ./vintelso.dat (or a name that differs only in case) into an empty table. A failure names
+// the file and gives the system's words, e.g. "No such file or directory".
+Result<void> loadCatalogue(StarTable& table);
 // Loads the catalogue at path into an empty table.
-std::optional<CatalogueFailure> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
+Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);
 
 // The entry for one line: coordinates in map units, name and type label cut to their lengths.
 StarEntry makeStarEntry(std::string_view line);
 // Appends one entry per line until the data ends or the table is full, whatever the lines hold.
-// Returns 0, or the errno of a failed read, leaving the table empty.
-int fillStarTable(StarTable& table, CatalogueReader& reader);
+// A failed read leaves the table empty.
+Result<void> fillStarTable(StarTable& table, CatalogueReader& reader);
 // The name in folder that equals vintelso.dat ignoring the case of A to Z (the first in byte order).
 std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path& folder);

@@ -29,9 +29,9 @@ int badUsage(const std::string& message) {
   return 2;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+Result<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return Failure{path, "cannot be opened"};
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -47,8 +47,9 @@ struct TraceFile {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  RecorderOptions options;
-  if (const auto error = readRecorderOptions(arguments, options)) return badUsage(*error);
+  const Result<RecorderOptions> read = readRecorderOptions(arguments);
+  if (!read) return badUsage(read.failure().text());
+  const RecorderOptions& options = *read;
   if (options.help) {
     std::fputs(kRecorderUsage, stdout);
     return 0;
@@ -60,11 +61,11 @@ int main(int argc, char** argv) {
   if (options.pngFolder) offscreen.pngFolder = *options.pngFolder;
   if (options.screenshotFile) offscreen.screenshot = *options.screenshotFile;
   if (options.keysFile) {
-    const std::optional<std::string> text = readWholeFile(*options.keysFile);
+    const Result<std::string> text = readWholeFile(*options.keysFile);
     if (!text) return badUsage("cannot read key script '" + *options.keysFile + "'");
-    std::optional<KeyScriptError> error;
-    offscreen.keys = readKeyScript(*text, error);
-    if (error) return badUsage(*options.keysFile + ":" + std::to_string(error->line) + ": " + error->message);
+    Result<KeyScript> script = readKeyScript(*text);
+    if (!script) return badUsage(*options.keysFile + ":" + script.failure().text());
+    offscreen.keys = std::move(*script);
   }
 
   TraceFile traceFile;
@@ -87,8 +88,8 @@ int main(int argc, char** argv) {
     std::fputs("key script ended\n", stderr);
     status = 3;
   }
-  if (backend.writeError()) {
-    std::fprintf(stderr, "quendarilumen-record: %s\n", backend.writeError()->c_str());
+  if (backend.writeFailure()) {
+    std::fprintf(stderr, "quendarilumen-record: %s\n", backend.writeFailure()->text().c_str());
     if (status == 0) status = 1;
   }
   if (traceFile.file && std::fflush(traceFile.file) != 0) {

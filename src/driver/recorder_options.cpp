@@ -24,7 +24,8 @@ std::optional<long> readCount(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> readRecorderOptions(std::span<const std::string> arguments, RecorderOptions& options) {
+Result<RecorderOptions> readRecorderOptions(std::span<const std::string> arguments) {
+  RecorderOptions options;
   size_t index = 0;
   auto nextValue = [&]() -> std::optional<std::string> {
     if (index + 1 >= arguments.size()) return std::nullopt;
@@ -44,19 +45,19 @@ std::optional<std::string> readRecorderOptions(std::span<const std::string> argu
     } else if (argument == "--keys" || argument == "--trace" || argument == "--png" || argument == "--screenshot" ||
                argument == "--frames") {
       const std::optional<std::string> text = nextValue();
-      if (!text || text->empty()) return argument + " needs a value";
+      if (!text || text->empty()) return Failure{"", argument + " needs a value"};
       if (argument == "--keys") options.keysFile = *text;
       if (argument == "--trace") options.traceFile = *text;
       if (argument == "--png") options.pngFolder = *text;
       if (argument == "--screenshot") options.screenshotFile = *text;
       if (argument == "--frames") {
         options.frames = readCount(*text);
-        if (!options.frames) return "--frames needs a whole number, not '" + *text + "'";
+        if (!options.frames) return Failure{"", "--frames needs a whole number, not '" + *text + "'"};
       }
     } else {
-      return "unknown option '" + argument + "'";
+      return Failure{"", "unknown option '" + argument + "'"};
     }
   }
   options.words.assign(arguments.begin() + static_cast<long>(index), arguments.end());
-  return std::nullopt;
+  return options;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/result.h"
+
 struct RecorderOptions {
   std::optional<std::string> keysFile;
   std::optional<long> frames;
@@ -18,7 +20,7 @@ struct RecorderOptions {
 };
 
 // Options come first; "--" or the first argument not starting with "--" begins the words.
-// An error message for an unknown option or a missing or bad value.
-std::optional<std::string> readRecorderOptions(std::span<const std::string> arguments, RecorderOptions& options);
+// Fails on an unknown option or a missing or bad value.
+Result<RecorderOptions> readRecorderOptions(std::span<const std::string> arguments);
 
 extern const char* const kRecorderUsage;

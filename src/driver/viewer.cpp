@@ -26,8 +26,8 @@ void swapPages(Display& display, ViewState& view) {
   display.setActivePage(view.activePage);
 }
 
-void reportUnreadableCatalogue(const CatalogueFailure& failure) {
-  std::fprintf(stderr, "quendarilumen: cannot read %s: %s\n", failure.fileName.c_str(), failure.reason.c_str());
+void reportUnreadableCatalogue(const Failure& failure) {
+  std::fprintf(stderr, "quendarilumen: cannot read %s\n", failure.text().c_str());
 }
 
 // One frame: draw on the active page, swap pages, move the view, take at most one key command.
@@ -45,10 +45,10 @@ void runFrame(Display& display, Keyboard& keyboard, const StarTable& table, View
 int runViewer(Display& display, Keyboard& keyboard, std::span<const std::string> arguments) {
   StarTable table;
   if (!display.openDisplay()) return 0;
-  if (const auto failure = loadCatalogue(table)) {
+  if (const Result<void> loaded = loadCatalogue(table); !loaded) {
     display.closeDisplay();
     display.restoreTextScreen();
-    reportUnreadableCatalogue(*failure);
+    reportUnreadableCatalogue(loaded.failure());
     return 1;
   }
   ViewState view = initialViewState(readSelections(arguments));

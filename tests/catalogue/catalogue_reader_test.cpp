@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -78,19 +80,19 @@ TEST(CatalogueReader, AtTheEndReadsEmptyLinesAndConsumesNothing) {
     EXPECT_TRUE(atCatalogueEnd(reader));
     EXPECT_EQ(readCatalogueLine(reader), "");
   }
-  EXPECT_EQ(reader.error(), 0);
+  EXPECT_FALSE(reader.readFailure());
 }
 
 // Hands out its bytes a few at a time and then fails the way a disk does.
 class FailingSource final : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : rest_(bytes) {}
-  ReadOutcome readSome(std::span<char> buffer) override {
-    if (rest_.empty()) return {0, EIO};
+  Result<size_t> readSome(std::span<char> buffer) override {
+    if (rest_.empty()) return systemFailure("", EIO);
     const size_t count = std::min({buffer.size(), rest_.size(), size_t{3}});
     std::copy_n(rest_.data(), count, buffer.data());
     rest_.remove_prefix(count);
-    return {count, 0};
+    return count;
   }
 
  private:
@@ -101,7 +103,8 @@ TEST(CatalogueReader, AReadErrorEndsTheDataAndIsKept) {
   FailingSource source("a\r\nbcdef");
   CatalogueReader reader(source);
   EXPECT_EQ(readAllLines(reader), (Lines{"a", "bcdef"}));
-  EXPECT_EQ(reader.error(), EIO);
+  ASSERT_TRUE(reader.readFailure());
+  EXPECT_EQ(reader.readFailure()->reason, std::strerror(EIO));
 }
 
 TEST(CatalogueReader, ReadsFilesLikeMemory) {
@@ -116,20 +119,23 @@ TEST(CatalogueReader, ReadsFilesLikeMemory) {
   expected.push_back(repeated('q', 255));
   folder.write("lines.dat", bytes);
   FileSource source(folder / "lines.dat");
-  ASSERT_EQ(source.openError(), 0);
+  ASSERT_TRUE(source.opened());
   CatalogueReader reader(source);
   EXPECT_EQ(readAllLines(reader), expected);
-  EXPECT_EQ(reader.error(), 0);
+  EXPECT_FALSE(reader.readFailure());
 }
 
 TEST(CatalogueReader, FileSourceReportsWhyItCannotRead) {
   const ScratchFolder folder;
-  EXPECT_EQ(FileSource(folder / "absent.dat").openError(), ENOENT);
+  const Result<void> absent = FileSource(folder / "absent.dat").opened();
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.failure().reason, std::strerror(ENOENT));
   FileSource directory(folder.path());
-  ASSERT_EQ(directory.openError(), 0);
+  ASSERT_TRUE(directory.opened());
   CatalogueReader reader(directory);
   EXPECT_EQ(readAllLines(reader), Lines{""});
-  EXPECT_EQ(reader.error(), EISDIR);
+  ASSERT_TRUE(reader.readFailure());
+  EXPECT_EQ(reader.readFailure()->reason, std::strerror(EISDIR));
 }
 
 }  // namespace

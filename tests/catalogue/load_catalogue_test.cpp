@@ -19,7 +19,7 @@ StarTable loadFromMemory(std::string_view bytes) {
   StarTable table;
   MemorySource source(bytes);
   CatalogueReader reader(source);
-  EXPECT_EQ(fillStarTable(table, reader), 0);
+  EXPECT_TRUE(fillStarTable(table, reader));
   return table;
 }
 
@@ -107,9 +107,9 @@ TEST(LoadCatalogue, EveryLineReadIsAnEntry) {
 // An endless stream of lines: the load stops once the count is full instead of wrapping it.
 class EndlessLines final : public ByteSource {
  public:
-  ReadOutcome readSome(std::span<char> buffer) override {
+  Result<size_t> readSome(std::span<char> buffer) override {
     for (char& byte : buffer) byte = kLine[position_++ % kLine.size()];
-    return {buffer.size(), 0};
+    return buffer.size();
   }
 
  private:
@@ -121,7 +121,7 @@ TEST(LoadCatalogue, StopsAtTheLargestCount) {
   StarTable table;
   EndlessLines source;
   CatalogueReader reader(source);
-  EXPECT_EQ(fillStarTable(table, reader), 0);
+  EXPECT_TRUE(fillStarTable(table, reader));
   EXPECT_EQ(table.entryCount(), kMaxEntries);
   EXPECT_EQ(table.entry(kMaxEntries).name.view(), "Far");
 
@@ -147,9 +147,10 @@ TEST(StarTable, HandsOutOnlyLoadedEntries) {
 class FailingAfter final : public ByteSource {
  public:
   explicit FailingAfter(std::string_view bytes) : bytes_(bytes) {}
-  ReadOutcome readSome(std::span<char> buffer) override {
-    const ReadOutcome outcome = bytes_.readSome(buffer);
-    return outcome.count == 0 ? ReadOutcome{0, EIO} : outcome;
+  Result<size_t> readSome(std::span<char> buffer) override {
+    const Result<size_t> outcome = bytes_.readSome(buffer);
+    if (*outcome == 0) return systemFailure("", EIO);
+    return outcome;
   }
 
  private:
@@ -161,7 +162,9 @@ TEST(LoadCatalogue, AReadErrorLeavesNoPartialTable) {
   FailingAfter source(bytes);
   StarTable table;
   CatalogueReader reader(source, 4096);
-  EXPECT_EQ(fillStarTable(table, reader), EIO);
+  const Result<void> filled = fillStarTable(table, reader);
+  ASSERT_FALSE(filled);
+  EXPECT_EQ(filled.failure().reason, std::strerror(EIO));
   EXPECT_EQ(table.entryCount(), 0);
 }
 
@@ -169,22 +172,22 @@ TEST(LoadCatalogueFile, ReadsTheFileAtThePath) {
   const ScratchFolder folder;
   folder.write("stars.dat", numberedCatalogue(700, "\r\n") + "\x1a");
   StarTable table;
-  const auto failure = loadCatalogueFile(table, folder / "stars.dat");
-  ASSERT_FALSE(failure) << failure->reason;
+  const Result<void> loaded = loadCatalogueFile(table, folder / "stars.dat");
+  ASSERT_TRUE(loaded) << loaded.failure().text();
   expectNumberedEntries(table, 700);
 }
 
 TEST(LoadCatalogueFile, NamesTheFileAndTheReasonWhenItCannotBeRead) {
   const ScratchFolder folder;
   StarTable table;
-  const auto missing = loadCatalogueFile(table, folder / "vintelso.dat");
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->fileName, (folder / "vintelso.dat").string());
-  EXPECT_EQ(missing->reason, "No such file or directory");
+  const Result<void> missing = loadCatalogueFile(table, folder / "vintelso.dat");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.failure().subject, (folder / "vintelso.dat").string());
+  EXPECT_EQ(missing.failure().reason, "No such file or directory");
 
-  const auto directory = loadCatalogueFile(table, folder.path());
-  ASSERT_TRUE(directory);
-  EXPECT_EQ(directory->reason, "Is a directory");
+  const Result<void> directory = loadCatalogueFile(table, folder.path());
+  ASSERT_FALSE(directory);
+  EXPECT_EQ(directory.failure().reason, "Is a directory");
   EXPECT_EQ(table.entryCount(), 0);
 }
 
@@ -194,9 +197,9 @@ TEST(LoadCatalogueFile, FailsOnAFileWithoutReadPermission) {
   folder.write("vintelso.dat", "1,2,3,Sol,g2v,0\r\n");
   ASSERT_EQ(chmod((folder / "vintelso.dat").c_str(), 0), 0);
   StarTable table;
-  const auto failure = loadCatalogueFile(table, folder / "vintelso.dat");
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->reason, "Permission denied");
+  const Result<void> loaded = loadCatalogueFile(table, folder / "vintelso.dat");
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.failure().reason, "Permission denied");
 }
 
 TEST(FindCatalogue, MatchesTheNameIgnoringCaseOnly) {
@@ -215,8 +218,8 @@ TEST(BundledCatalogue, Holds749StarsTheSunFirst) {
   const std::filesystem::path path = sourcePath("data/vintelso.dat");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no data/vintelso.dat yet";
   StarTable table;
-  const auto failure = loadCatalogueFile(table, path);
-  ASSERT_FALSE(failure) << failure->reason;
+  const Result<void> loaded = loadCatalogueFile(table, path);
+  ASSERT_TRUE(loaded) << loaded.failure().text();
   EXPECT_EQ(table.entryCount(), 749);
   EXPECT_EQ(table.entry(1).name.view(), "Sun");
   EXPECT_EQ(table.entry(1).x, 0.0);

@@ -8,10 +8,11 @@
 namespace {
 
 TEST(RecorderOptions, OptionsThenWords) {
-  RecorderOptions options;
   const std::vector<std::string> arguments{"--keys", "k", "--frames", "3", "--trace", "-", "--no-display",
                                            "--", "--png", "5"};
-  ASSERT_EQ(readRecorderOptions(arguments, options), std::nullopt);
+  const Result<RecorderOptions> read = readRecorderOptions(arguments);
+  ASSERT_TRUE(read);
+  const RecorderOptions& options = *read;
   EXPECT_EQ(options.keysFile, "k");
   EXPECT_EQ(options.frames, 3);
   EXPECT_EQ(options.traceFile, "-");
@@ -20,9 +21,10 @@ TEST(RecorderOptions, OptionsThenWords) {
 }
 
 TEST(RecorderOptions, TheFirstWordEndsTheOptions) {
-  RecorderOptions options;
   const std::vector<std::string> arguments{"--png", "out", "-3", "--frames", "2"};
-  ASSERT_EQ(readRecorderOptions(arguments, options), std::nullopt);
+  const Result<RecorderOptions> read = readRecorderOptions(arguments);
+  ASSERT_TRUE(read);
+  const RecorderOptions& options = *read;
   EXPECT_EQ(options.pngFolder, "out");
   EXPECT_FALSE(options.frames);
   EXPECT_EQ(options.words, (std::vector<std::string>{"-3", "--frames", "2"}));
@@ -32,8 +34,7 @@ TEST(RecorderOptions, RejectsUnknownOptionsAndBadValues) {
   const std::vector<std::vector<std::string>> bad{
       {"--colour"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-1"}, {"--keys"}, {"--trace", ""}};
   for (const auto& arguments : bad) {
-    RecorderOptions options;
-    EXPECT_TRUE(readRecorderOptions(arguments, options).has_value()) << arguments[0];
+    EXPECT_FALSE(readRecorderOptions(arguments)) << arguments[0];
   }
 }
 

@@ -143,7 +143,7 @@ StarTable loadFrom(std::string_view bytes, size_t bufferSize) {
   MemorySource source(bytes);
   CatalogueReader reader(source, bufferSize);
   StarTable table;
-  FUZZ_CHECK(fillStarTable(table, reader) == 0);
+  FUZZ_CHECK(fillStarTable(table, reader).ok());
   return table;
 }
 

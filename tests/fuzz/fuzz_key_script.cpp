@@ -36,20 +36,20 @@ bool sameScript(const KeyScript& a, const KeyScript& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::optional<KeyScriptError> error;
-  const KeyScript script = readKeyScript(text, error);
-  if (error) {
+  const Result<KeyScript> read = readKeyScript(text);
+  if (!read) {
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
-    FUZZ_CHECK(error->line >= 1 && error->line <= lines);
-    FUZZ_CHECK(!error->message.empty());
+    const long line = std::stol(read.failure().subject);
+    FUZZ_CHECK(line >= 1 && line <= lines);
+    FUZZ_CHECK(!read.failure().reason.empty());
     return 0;
   }
+  const KeyScript& script = *read;
   FUZZ_CHECK(!script.batches.empty() && script.batches.front().afterSwaps == 0);
   for (const KeyBatch& batch : script.batches) FUZZ_CHECK(batch.afterSwaps >= 0 && batch.afterSwaps <= 1'000'000'000L);
 
-  std::optional<KeyScriptError> again;
-  const KeyScript reread = readKeyScript(serialise(script), again);
-  FUZZ_CHECK(!again);
-  FUZZ_CHECK(sameScript(script, reread));
+  const Result<KeyScript> reread = readKeyScript(serialise(script));
+  FUZZ_CHECK(reread.ok());
+  FUZZ_CHECK(sameScript(script, *reread));
   return 0;
 }

@@ -11,11 +11,11 @@
 class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
-  ReadOutcome readSome(std::span<char> buffer) override {
+  Result<size_t> readSome(std::span<char> buffer) override {
     const size_t count = std::min(buffer.size(), rest_.size());
     std::memcpy(buffer.data(), rest_.data(), count);
     rest_.remove_prefix(count);
-    return {count, 0};
+    return count;
   }
 
  private:

@@ -78,7 +78,7 @@ bool addToken(std::string_view token, KeyScript& script) {
 
 }  // namespace
 
-KeyScript readKeyScript(std::string_view text, std::optional<KeyScriptError>& error) {
+Result<KeyScript> readKeyScript(std::string_view text) {
   KeyScript script;
   script.batches.push_back(KeyBatch{});
   int line = 1;
@@ -97,10 +97,7 @@ KeyScript readKeyScript(std::string_view text, std::optional<KeyScriptError>& er
     const size_t start = position;
     while (position < text.size() && !isBlank(text[position]) && text[position] != '#') ++position;
     const std::string_view token = text.substr(start, position - start);
-    if (!addToken(token, script)) {
-      error = KeyScriptError{line, "unknown key '" + std::string(token) + "'"};
-      return {};
-    }
+    if (!addToken(token, script)) return Failure{std::to_string(line), "unknown key '" + std::string(token) + "'"};
   }
   return script;
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "state/result.h"
 
 struct KeyBatch {
   long afterSwaps = 0;        // joins once this many page swaps have happened
@@ -17,11 +17,7 @@ struct KeyScript {
   std::vector<KeyBatch> batches;  // in script order
 };
 
-struct KeyScriptError {
-  int line;
-  std::string message;
-};
-
 // Tokens: 0..255, one non-digit character, esc space enter, up down left right pgup pgdn home end
-// centre, break, and @N; '#' comments to the end of the line.
-KeyScript readKeyScript(std::string_view text, std::optional<KeyScriptError>& error);
+// centre, break, and @N; '#' comments to the end of the line. A failure's subject is the number of the
+// line that holds the first token meaning nothing.
+Result<KeyScript> readKeyScript(std::string_view text);

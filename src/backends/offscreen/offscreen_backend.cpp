@@ -5,7 +5,7 @@
 #include "backends/offscreen/png_file.h"
 
 void OffscreenBackend::writePng(const Page& page, const std::filesystem::path& path) {
-  if (auto error = writePagePng(page, path); error && !writeError_) writeError_ = std::move(error);
+  if (const Result<void> written = writePagePng(page, path); !written && !writeFailure_) writeFailure_ = written.failure();
 }
 
 void OffscreenBackend::show(const Page& page) {

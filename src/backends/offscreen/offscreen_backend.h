@@ -40,7 +40,7 @@ class OffscreenBackend : public DisplayBackend, public KeySource {
 
   long pageSwaps() const { return shows_ > 0 ? shows_ - 1 : 0; }
   // The first file that could not be written, if any.
-  const std::optional<std::string>& writeError() const { return writeError_; }
+  const std::optional<Failure>& writeFailure() const { return writeFailure_; }
 
  private:
   void joinBatch(KeyQueue& queue);
@@ -51,5 +51,5 @@ class OffscreenBackend : public DisplayBackend, public KeySource {
   long shows_ = 0;  // the first show is start-up's, not a page swap
   size_t nextBatch_ = 0;
   bool escapeSent_ = false;
-  std::optional<std::string> writeError_;
+  std::optional<Failure> writeFailure_;
 };

@@ -16,18 +16,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-std::optional<std::string> writePagePng(const Page& page, const std::filesystem::path& path) {
+Result<void> writePagePng(const Page& page, const std::filesystem::path& path) {
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return path.string() + ": " + std::strerror(errno);
+  if (!file) return systemFailure(path.string(), errno);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return path.string() + ": out of memory";
+    return Failure{path.string(), "out of memory"};
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return path.string() + ": cannot write PNG";
+    return Failure{path.string(), "cannot write PNG"};
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -41,6 +41,6 @@ std::optional<std::string> writePagePng(const Page& page, const std::filesystem:
     png_write_row(png, page.pixels.data() + static_cast<size_t>(y) * kScreenWidth);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) return path.string() + ": " + std::strerror(errno);
-  return std::nullopt;
+  if (std::fflush(file.get()) != 0) return systemFailure(path.string(), errno);
+  return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "state/result.h"
 
-// Writes the page's pixels; an error message on failure.
-std::optional<std::string> writePagePng(const Page& page, const std::filesystem::path& path);
+// Writes the page's pixels.
+Result<void> writePagePng(const Page& page, const std::filesystem::path& path);

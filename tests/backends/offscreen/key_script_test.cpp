@@ -7,10 +7,9 @@
 namespace {
 
 KeyScript read(std::string_view text) {
-  std::optional<KeyScriptError> error;
-  KeyScript script = readKeyScript(text, error);
-  EXPECT_FALSE(error) << text << ": " << (error ? error->message : "");
-  return script;
+  const Result<KeyScript> script = readKeyScript(text);
+  EXPECT_TRUE(script) << text << ": " << (script ? "" : script.failure().text());
+  return script ? *script : KeyScript{};
 }
 
 TEST(KeyScript, TokensBecomeCodes) {
@@ -35,10 +34,9 @@ TEST(KeyScript, AtStartsABatchAndBreakJoinsItsBatch) {
 
 TEST(KeyScript, NamesTheLineOfAnUnknownToken) {
   for (const char* bad : {"x\n\nescape", "x\n\n256", "x\n\n@", "x\n\n@x", "x\n\n-1", "x\n\n12a"}) {
-    std::optional<KeyScriptError> error;
-    readKeyScript(bad, error);
-    ASSERT_TRUE(error) << bad;
-    EXPECT_EQ(error->line, 3) << bad;
+    const Result<KeyScript> script = readKeyScript(bad);
+    ASSERT_FALSE(script) << bad;
+    EXPECT_EQ(script.failure().subject, "3") << bad;
   }
 }
 
