@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/bounded_text.h"
+#include "state/precondition.h"
 
 inline constexpr double kMapUnitsPerLightYear = 4.0;
 inline constexpr size_t kNameLength = 30;
@@ -36,7 +37,10 @@ class StarTable {
   // True for the entry numbers that were loaded, 1..entryCount.
   bool holds(long number) const { return number >= 1 && number <= static_cast<long>(entries_.size()); }
   // Only for numbers the table holds.
-  const StarEntry& entry(long number) const { return entries_[static_cast<size_t>(number - 1)]; }
+  const StarEntry& entry(long number) const {
+    QUENDARILUMEN_EXPECTS(holds(number));
+    return entries_[static_cast<size_t>(number - 1)];
+  }
   // The entry, or nullptr for a number the table does not hold.
   const StarEntry* find(long number) const { return holds(number) ? &entry(number) : nullptr; }
   std::span<const StarEntry> entries() const { return entries_; }

@@ -38,7 +38,8 @@ std::vector<std::unique_ptr<PlatformBackend>> displayCandidates() {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   FirstAvailableBackend backend(displayCandidates());
-  Display display(backend);
+  // On the heap: the Display holds two pages of 224 KB each.
+  const auto display = std::make_unique<Display>(backend);
   Keyboard keyboard(backend);
-  return runViewer(display, keyboard, arguments);
+  return runViewer(*display, keyboard, arguments);
 }

@@ -78,11 +78,12 @@ int main(int argc, char** argv) {
   }
 
   OffscreenBackend backend(std::move(offscreen));
-  Display display(backend, trace.get());
+  // On the heap: the Display holds two pages of 224 KB each.
+  const auto display = std::make_unique<Display>(backend, trace.get());
   Keyboard keyboard(backend);
   int status = 0;
   try {
-    status = runViewer(display, keyboard, options.words);
+    status = runViewer(*display, keyboard, options.words);
   } catch (const KeyScriptEnded&) {
     std::fflush(stdout);
     std::fputs("key script ended\n", stderr);

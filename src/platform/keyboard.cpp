@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "state/precondition.h"
+
 void KeyQueue::pushFront(uint8_t code) {
   if (prefixJustRead_ && !codes_.empty())
     codes_.insert(codes_.begin() + 1, code);
@@ -8,6 +10,7 @@ void KeyQueue::pushFront(uint8_t code) {
 }
 
 uint8_t KeyQueue::pop() {
+  QUENDARILUMEN_EXPECTS(!codes_.empty() && !breakPending_);
   const uint8_t code = codes_.front();
   codes_.pop_front();
   prefixJustRead_ = code == 0;

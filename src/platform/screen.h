@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "state/precondition.h"
+
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
 inline constexpr int kGlyphSize = 8;
@@ -33,7 +35,11 @@ struct Page {
   std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::vector<TextCell> textCells;
 
-  uint8_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * kScreenWidth + x]; }
+  // Only for a pixel of the page.
+  uint8_t pixel(int x, int y) const {
+    QUENDARILUMEN_EXPECTS(x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight);
+    return pixels[static_cast<size_t>(y) * kScreenWidth + x];
+  }
 };
 
 class Screen {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "state/precondition.h"
 
 // The page's size in cells at full size: 8 x 8 pixels a cell, the last row half used.
 inline constexpr int kPageColumns = kScreenWidth / kGlyphSize;                  // 80
@@ -23,8 +24,15 @@ struct CellGrid {
   int rows = 0;
   std::vector<TerminalCell> cells;  // row by row
 
-  const TerminalCell& at(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
-  TerminalCell& at(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
+  // Only for a cell of the grid.
+  const TerminalCell& at(int column, int row) const { return cells[index(column, row)]; }
+  TerminalCell& at(int column, int row) { return cells[index(column, row)]; }
+
+ private:
+  size_t index(int column, int row) const {
+    QUENDARILUMEN_EXPECTS(column >= 0 && column < columns && row >= 0 && row < rows);
+    return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+  }
 };
 
 // The same as one printable ASCII character, for a terminal that cannot show Unicode.
