@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/panel_trace.h"
 #include "support/test_support.h"
 
 namespace {
@@ -78,33 +79,12 @@ TEST(ViewRun, DrawsOneFrameAndLeavesOnEscWithKeysStillQueued) {
 
   Lines expected = {"openDisplay ok", "setVisualPage 1", "setActivePage 0", "clearActivePage"};
   expected.insert(expected.end(), kWorkedExampleStarField.begin(), kWorkedExampleStarField.end());
-  const Lines panel = {"setColour 15",
-                       kTitleLine,
-                       "setColour 7",
-                       "drawText 280 10 \"by P.Hadro\"",
-                       "drawText 275 340 \"Esc to quit\"",
-                       "drawText 400 30 \"X: Increase pitch\"",
-                       "drawText 400 40 \"Y: Increase yaw\"",
-                       "drawText 400 50 \"Z: Increase roll\"",
-                       "drawText 400 60 \"Shift+X/Y/Z: Decrease same\"",
-                       "drawText 600 30 \"   0\"",
-                       "drawText 600 40 \"   1\"",
-                       "drawText 600 50 \"   0\"",
-                       "drawText 440 175 \"Distance between points:\"",
-                       "drawText 480 185 \"  ---\"",  // entry 76 is not in the catalogue
-                       "drawText 536 185 \"Light Years\"",
-                       "drawText 430 120 \"\\x18, \\x19, PgUp, PgDn\"",
-                       "drawText 430 240 \"\\x1b, \\x1a, Home, End\"",
-                       "setColour 3",
-                       "drawText 400 80 \"Tarsel B\"",
-                       "drawText 420 90 \"M4 V\"",
-                       "drawText 440 100 \"#\"",
-                       "drawText 448 100 \"2\"",
-                       "setColour 5",
-                       "drawText 400 260 \"\"",
-                       "drawText 420 270 \"\"",
-                       "drawText 440 280 \"#\"",
-                       "drawText 448 280 \"76\""};
+  // Entry 76 is not in the catalogue, so there is no distance.
+  const Lines panel = panelTraceLines({"   0", "   1", "   0", "  ---",
+                                       {"setColour 3", "drawText 400 80 \"Tarsel B\"", "drawText 420 90 \"M4 V\"",
+                                        "drawText 440 100 \"#\"", "drawText 448 100 \"2\""},
+                                       {"setColour 5", "drawText 400 260 \"\"", "drawText 420 270 \"\"",
+                                        "drawText 440 280 \"#\"", "drawText 448 280 \"76\""}});
   expected.insert(expected.end(), panel.begin(), panel.end());
   expected.insert(expected.end(), {"setVisualPage 0", "setActivePage 1", "closeDisplay", "restoreTextScreen"});
   EXPECT_EQ(splitLines(run.out), expected);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/panel_trace.h"
 #include "support/traced_display.h"
 
 namespace {
@@ -72,26 +73,7 @@ Lines panelLines(const StarTable& table, const ViewState& view) {
 
 // Everything but the two selection blocks and the distance, which the tests fill in.
 Lines expectedPanel(const std::string& distance, const Lines& blockA, const Lines& blockB) {
-  Lines lines{"setColour 15",
-              "drawText 220 0 \"KESTRA Quendarilumen v1.0\"",
-              "setColour 7",
-              "drawText 280 10 \"by P.Hadro\"",
-              "drawText 275 340 \"Esc to quit\"",
-              "drawText 400 30 \"X: Increase pitch\"",
-              "drawText 400 40 \"Y: Increase yaw\"",
-              "drawText 400 50 \"Z: Increase roll\"",
-              "drawText 400 60 \"Shift+X/Y/Z: Decrease same\"",
-              "drawText 600 30 \" -10\"",
-              "drawText 600 40 \" 180\"",
-              "drawText 600 50 \"   0\"",
-              "drawText 440 175 \"Distance between points:\"",
-              "drawText 480 185 \"" + distance + "\"",
-              "drawText 536 185 \"Light Years\"",
-              "drawText 430 120 \"\\x18, \\x19, PgUp, PgDn\"",
-              "drawText 430 240 \"\\x1b, \\x1a, Home, End\""};
-  lines.insert(lines.end(), blockA.begin(), blockA.end());
-  lines.insert(lines.end(), blockB.begin(), blockB.end());
-  return lines;
+  return panelTraceLines({" -10", " 180", "   0", distance, blockA, blockB});
 }
 
 ViewState viewWith(int16_t a, int16_t b) {
