@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   offscreen.frameLimit = options.frames;
   if (options.pngFolder) offscreen.pngFolder = *options.pngFolder;
   if (options.screenshotFile) offscreen.screenshot = *options.screenshotFile;
+  offscreen.pictureScale = options.scale.value_or(0);
   if (options.keysFile) {
     const Result<std::string> text = readWholeFile(*options.keysFile);
     if (!text) return badUsage("cannot read key script '" + *options.keysFile + "'");

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "backends/offscreen/picture.h"
+
 const char* const kRecorderUsage =
     "usage: quendarilumen-record [OPTIONS] [--] [WORD ...]\n"
     "Runs the viewer off-screen on ./vintelso.dat with WORD ... as its command line.\n"
@@ -10,6 +12,8 @@ const char* const kRecorderUsage =
     "  --trace FILE       write every display operation, one a line ('-' for standard output)\n"
     "  --png DIR          write each page put on view as DIR/frame-NNNNNN.png\n"
     "  --screenshot FILE  write the page on view when the display closes\n"
+    "  --scale N          write pictures as the page looks on a 4:3 screen, 640N x 480N pixels\n"
+    "                     (N 1 to 8); without it pictures are the raw 640 x 350 page\n"
     "  --no-display       make opening the display fail\n"
     "Exit status: the viewer's (0, 1, 255), 2 for a bad option, 3 when the key script ran out.\n";
 
@@ -43,7 +47,7 @@ Result<RecorderOptions> readRecorderOptions(std::span<const std::string> argumen
     } else if (argument == "--help") {
       options.help = true;
     } else if (argument == "--keys" || argument == "--trace" || argument == "--png" || argument == "--screenshot" ||
-               argument == "--frames") {
+               argument == "--frames" || argument == "--scale") {
       const std::optional<std::string> text = nextValue();
       if (!text || text->empty()) return Failure{"", argument + " needs a value"};
       if (argument == "--keys") options.keysFile = *text;
@@ -53,6 +57,13 @@ Result<RecorderOptions> readRecorderOptions(std::span<const std::string> argumen
       if (argument == "--frames") {
         options.frames = readCount(*text);
         if (!options.frames) return Failure{"", "--frames needs a whole number, not '" + *text + "'"};
+      }
+      if (argument == "--scale") {
+        const std::optional<long> scale = readCount(*text);
+        if (!scale || *scale < 1 || *scale > kMaxPictureScale)
+          return Failure{"", "--scale needs a whole number from 1 to " + std::to_string(kMaxPictureScale) + ", not '" +
+                                 *text + "'"};
+        options.scale = static_cast<int>(*scale);
       }
     } else {
       return Failure{"", "unknown option '" + argument + "'"};

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RecorderOptions, OptionsThenWords) {
   const std::vector<std::string> arguments{"--keys", "k", "--frames", "3", "--trace", "-", "--no-display",
-                                           "--", "--png", "5"};
+                                           "--scale", "8", "--", "--png", "5"};
   const Result<RecorderOptions> read = readRecorderOptions(arguments);
   ASSERT_TRUE(read);
   const RecorderOptions& options = *read;
@@ -17,6 +17,7 @@ TEST(RecorderOptions, OptionsThenWords) {
   EXPECT_EQ(options.frames, 3);
   EXPECT_EQ(options.traceFile, "-");
   EXPECT_TRUE(options.noDisplay);
+  EXPECT_EQ(options.scale, 8);
   EXPECT_EQ(options.words, (std::vector<std::string>{"--png", "5"}));
 }
 
@@ -32,7 +33,8 @@ TEST(RecorderOptions, TheFirstWordEndsTheOptions) {
 
 TEST(RecorderOptions, RejectsUnknownOptionsAndBadValues) {
   const std::vector<std::vector<std::string>> bad{
-      {"--colour"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-1"}, {"--keys"}, {"--trace", ""}};
+      {"--colour"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-1"}, {"--keys"}, {"--trace", ""},
+      {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}};
   for (const auto& arguments : bad) {
     EXPECT_FALSE(readRecorderOptions(arguments)) << arguments[0];
   }

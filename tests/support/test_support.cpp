@@ -117,29 +117,31 @@ int paletteIndexOf(const Rgb& colour) {
   return -1;
 }
 
-std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path) {
+std::optional<Picture> readPicturePng(const std::filesystem::path& path) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  if (image.width != kScreenWidth || image.height != kScreenHeight) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
   image.format = PNG_FORMAT_RGB;
   std::vector<Rgb> pixels(static_cast<size_t>(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
     return std::nullopt;
   }
-  std::vector<uint8_t> indices;
-  indices.reserve(pixels.size());
+  Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  picture.pixels.reserve(pixels.size());
   for (const Rgb& pixel : pixels) {
     const int index = paletteIndexOf(pixel);
     if (index < 0) return std::nullopt;
-    indices.push_back(static_cast<uint8_t>(index));
+    picture.pixels.push_back(static_cast<uint8_t>(index));
   }
-  return indices;
+  return picture;
+}
+
+std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path) {
+  std::optional<Picture> picture = readPicturePng(path);
+  if (!picture || picture->width != kScreenWidth || picture->height != kScreenHeight) return std::nullopt;
+  return std::move(picture->pixels);
 }
 
 std::filesystem::path sourcePath(std::string_view relative) {

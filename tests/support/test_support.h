@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/offscreen/picture.h"
 #include "platform/screen.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -52,6 +53,9 @@ std::vector<std::string> splitLines(std::string_view text);
 
 // The palette index of a colour of the standard palette, else -1.
 int paletteIndexOf(const Rgb& colour);
+
+// A PNG the recorder wrote, as palette indices; nothing if a colour is not the palette's.
+std::optional<Picture> readPicturePng(const std::filesystem::path& path);
 
 // The palette indices of a PNG the recorder wrote; nothing if it is not a 640 x 350 page.
 std::optional<std::vector<uint8_t>> readPagePng(const std::filesystem::path& path);

@@ -4,8 +4,12 @@
 
 #include "backends/offscreen/png_file.h"
 
+void OffscreenBackend::noteFailure(const Result<void>& written) {
+  if (!written && !writeFailure_) writeFailure_ = written.failure();
+}
+
 void OffscreenBackend::writePng(const Page& page, const std::filesystem::path& path) {
-  if (const Result<void> written = writePagePng(page, path); !written && !writeFailure_) writeFailure_ = written.failure();
+  noteFailure(writePicturePng(pictureOfPage(page, options_.pictureScale), path));
 }
 
 void OffscreenBackend::show(const Page& page) {

@@ -1,9 +1,9 @@
 // Off-screen backend of the recorder.
 //
 // Implements: a display that is always there (or never, to exercise a failed open), writing each page
-// put on view at a page swap as a PNG and the page on view at close as a screenshot; and a scripted
-// keyboard whose batches join the queue after given page swaps, with an optional frame limit that
-// sends an Esc ahead of the queue. Nothing here paces: pages follow one another as fast as drawn.
+// put on view at a page swap as a PNG and the page on view at close as a screenshot, raw or at the
+// screen's 4:3 shape; and a scripted keyboard whose batches join the queue after given page swaps,
+// with an optional frame limit that sends an Esc ahead of the queue. Nothing here paces: pages follow one another as fast as drawn.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct OffscreenOptions {
   std::optional<long> frameLimit;                  // Esc jumps the queue after this page swap
   std::optional<std::filesystem::path> pngFolder;  // one PNG a page swap
   std::optional<std::filesystem::path> screenshot;  // the page on view at close
+  int pictureScale = 0;                             // 0: the raw page; else see pictureOfPage
   KeyScript keys;
 };
 
@@ -45,6 +46,7 @@ class OffscreenBackend : public DisplayBackend, public KeySource {
  private:
   void joinBatch(KeyQueue& queue);
   void writePng(const Page& page, const std::filesystem::path& path);
+  void noteFailure(const Result<void>& written);
 
   OffscreenOptions options_;
   const Page* onView_ = nullptr;

@@ -1,12 +1,11 @@
-// Pages as indexed-colour PNG files with the standard palette.
+// Pictures as indexed-colour PNG files with the standard palette.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "platform/screen.h"
+#include "backends/offscreen/picture.h"
 #include "state/result.h"
 
-// Writes the page's pixels.
-Result<void> writePagePng(const Page& page, const std::filesystem::path& path);
+Result<void> writePicturePng(const Picture& picture, const std::filesystem::path& path);
