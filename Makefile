@@ -1,48 +1,60 @@
-# Wraps CMake: each target installs what is missing, configures and builds first.
+# Wraps CMake: each target installs what it is missing (scripts/install-deps), configures and builds first.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
+# The package groups scripts/install-deps adds to what building and running need; set per target.
+DEPS ?=
+# A new build folder uses Ninja, which says nothing when there is nothing to do; one made before
+# keeps its generator.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
+# No "Entering directory" lines from make inside make.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test test-sanitize bench clean install package
 
 all: build
 
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps $(DEPS)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUENDARILUMEN_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DQUENDARILUMEN_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The viewer on the bundled catalogue, which it reads from the current folder.
-run: build
+# The viewer on the bundled catalogue, which it reads from the current folder. Only the viewer is
+# built, and only what building and running it needs is installed.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quendarilumen
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ] && [ ! -t 1 ]; then \
 	  echo "make run: no graphical session and no terminal here, so the viewer has nowhere to show itself"; \
 	else \
 	  cd data && ../$(BUILD)/bin/quendarilumen; \
 	fi
 
+test: DEPS = test
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@./scripts/run-tests $(BUILD) -j $(JOBS)
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: DEPS = test
 test-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUENDARILUMEN_WERROR=$(WERROR) \
-	  -DQUENDARILUMEN_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize $(call GENERATOR,$(BUILD)-sanitize) -DCMAKE_BUILD_TYPE=Debug \
+	  -DQUENDARILUMEN_WERROR=$(WERROR) -DQUENDARILUMEN_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+	  ./scripts/run-tests $(BUILD)-sanitize -j $(JOBS)
 
 # Benchmarks, with their ratios to the machine's floor; not part of make test.
-bench:
-	@./scripts/install-deps bench
-	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DQUENDARILUMEN_BENCHMARKS=ON \
-	  -DQUENDARILUMEN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+bench: DEPS = bench
+bench: deps
+	@cmake -S . -B $(BUILD)-bench $(call GENERATOR,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUENDARILUMEN_BENCHMARKS=ON -DQUENDARILUMEN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@cd $(BUILD)-bench && ./bin/quendarilumen_bench
 
@@ -52,8 +64,8 @@ install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package of the build, in $(BUILD)/; prints its path.
+package: DEPS = package
 package: build
-	@./scripts/install-deps package
 	@cd $(BUILD) && if cpack -G DEB >cpack.log 2>&1; then \
 	  sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' cpack.log; \
 	else \

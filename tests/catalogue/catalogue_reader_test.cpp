@@ -68,7 +68,8 @@ TEST_P(ReaderLines, SplitsTheDataIntoLines) {
   for (const LineCase& test : kLineCases) EXPECT_EQ(readAllLines(test.bytes, GetParam()), test.lines) << test.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(BufferSizes, ReaderLines, ::testing::Values(1, 2, 3, 7, 256, kReaderBufferSize));
+INSTANTIATE_TEST_SUITE_P(BufferSizes, ReaderLines, ::testing::Values(1, 2, 3, 7, 256, kReaderBufferSize),
+                         ::testing::PrintToStringParamName());
 
 TEST(CatalogueReader, AtTheEndReadsEmptyLinesAndConsumesNothing) {
   MemorySource source("a\r\n\x1a" "b\r\n");

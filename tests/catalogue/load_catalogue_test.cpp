@@ -192,10 +192,11 @@ TEST(LoadCatalogueFile, NamesTheFileAndTheReasonWhenItCannotBeRead) {
 }
 
 TEST(LoadCatalogueFile, FailsOnAFileWithoutReadPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
   const ScratchFolder folder;
   folder.write("vintelso.dat", "1,2,3,Sol,g2v,0\r\n");
   ASSERT_EQ(chmod((folder / "vintelso.dat").c_str(), 0), 0);
+  const WithoutRootFileAccess unprivileged;
+  if (!unprivileged.inForce()) GTEST_SKIP() << "running as root, which may not give up reading every file here";
   StarTable table;
   const Result<void> loaded = loadCatalogueFile(table, folder / "vintelso.dat");
   ASSERT_FALSE(loaded);

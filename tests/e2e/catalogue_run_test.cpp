@@ -32,10 +32,11 @@ TEST(CatalogueRun, ADirectoryIsNoCatalogue) {
 }
 
 TEST(CatalogueRun, AnUnreadableCatalogueExitsWith1) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
   const ScratchFolder folder;
   folder.write("vintelso.dat", "1,2,3,Sol,g2v,0\r\n");
   ASSERT_EQ(chmod((folder / "vintelso.dat").c_str(), 0), 0);
+  const WithoutRootFileAccess unprivileged;
+  if (!unprivileged.inForce()) GTEST_SKIP() << "running as root, which may not give up reading every file here";
   expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: Permission denied");
 }
 

@@ -1,8 +1,12 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/securebits.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +29,48 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The calling thread's effective capabilities, as the kernel's two 32-bit words.
+struct Capabilities {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+};
+
+bool readCapabilities(Capabilities& capabilities) {
+  return syscall(SYS_capget, &capabilities.header, capabilities.data) == 0;
+}
+
+bool writeCapabilities(Capabilities& capabilities) {
+  return syscall(SYS_capset, &capabilities.header, capabilities.data) == 0;
+}
+
 }  // namespace
+
+WithoutRootFileAccess::WithoutRootFileAccess() {
+  if (geteuid() != 0) {
+    inForce_ = true;
+    return;
+  }
+  Capabilities capabilities;
+  secureBits_ = prctl(PR_GET_SECUREBITS);
+  if (secureBits_ < 0 || !readCapabilities(capabilities)) return;
+  // Without SECBIT_NOROOT a program started as root would get every capability back.
+  if (prctl(PR_SET_SECUREBITS, secureBits_ | SECBIT_NOROOT) != 0) return;
+  asRoot_ = true;
+  for (int word = 0; word < 2; ++word) savedEffective_[word] = capabilities.data[word].effective;
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+    capabilities.data[capability / 32].effective &= ~(1u << (capability % 32));
+  inForce_ = writeCapabilities(capabilities);
+}
+
+WithoutRootFileAccess::~WithoutRootFileAccess() {
+  if (!asRoot_) return;
+  Capabilities capabilities;
+  if (readCapabilities(capabilities)) {
+    for (int word = 0; word < 2; ++word) capabilities.data[word].effective = savedEffective_[word];
+    writeCapabilities(capabilities);
+  }
+  prctl(PR_SET_SECUREBITS, secureBits_);
+}
 
 ScratchFolder::ScratchFolder() {
   std::random_device random;

@@ -28,6 +28,26 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Root reads every file whatever its permissions, through two capabilities. While this lives, the
+// calling thread has neither and the programs it starts as root have no capabilities at all, so that
+// a file without read permission cannot be read by them either. Outside root it changes nothing.
+class WithoutRootFileAccess {
+ public:
+  WithoutRootFileAccess();
+  ~WithoutRootFileAccess();
+  WithoutRootFileAccess(const WithoutRootFileAccess&) = delete;
+  WithoutRootFileAccess& operator=(const WithoutRootFileAccess&) = delete;
+
+  // False when running as root without the right to give them up (CAP_SETPCAP).
+  bool inForce() const { return inForce_; }
+
+ private:
+  bool asRoot_ = false;
+  bool inForce_ = false;
+  int secureBits_ = 0;
+  uint32_t savedEffective_[2] = {0, 0};
+};
+
 struct ProcessResult {
   int exitStatus = -1;  // the exit status, or 128 + signal number
   long peakKilobytes = 0;  // the program's own peak resident set

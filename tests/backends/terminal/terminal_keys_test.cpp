@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,22 @@ struct BytesCase {
 
 void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.what; }
 
+// The test's name from the case's words: "enter as CR or LF" runs as EnterAsCROrLF.
+std::string caseName(const ::testing::TestParamInfo<BytesCase>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : std::string(info.param.what)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!std::isalnum(byte)) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(byte)) : c;
+    wordStart = false;
+  }
+  return name;
+}
+
 class DecodeBytes : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(DecodeBytes, GivesTheProgramsCodes) { EXPECT_EQ(decode(GetParam().bytes), GetParam().keys); }
@@ -42,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(PlainBytes, DecodeBytes, ::testing::Values(
     BytesCase{"a NUL would pose as a prefix", std::string("\0a", 2), {code('a')}},
     BytesCase{"other controls", "\x01\x1c\x1f", {}},
     BytesCase{"bytes above 127 stand", "\xe9", {code(0xe9)}},
-    BytesCase{"Alt with a key is the key", "\x1bx", {code('x')}}));
+    BytesCase{"Alt with a key is the key", "\x1bx", {code('x')}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(CursorBlock, DecodeBytes, ::testing::Values(
     BytesCase{"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {scan(72), scan(80), scan(77), scan(75)}},
@@ -54,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(CursorBlock, DecodeBytes, ::testing::Values(
     BytesCase{"with modifiers", "\x1b[1;5A\x1b[1;2D\x1b[5;3~\x1b[1;5H", {scan(72), scan(75), scan(73), scan(71)}},
     BytesCase{"old SS3 modifier form", "\x1bO5B", {scan(80)}},
     BytesCase{"insert delete", "\x1b[2~\x1b[3~", {scan(82), scan(83)}},
-    BytesCase{"keypad digits in application mode", "\x1bOp\x1bOy\x1bOM", {code('0'), code('9'), code(13)}}));
+    BytesCase{"keypad digits in application mode", "\x1bOp\x1bOy\x1bOM", {code('0'), code('9'), code(13)}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, DecodeBytes, ::testing::Values(
     BytesCase{"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {scan(59), scan(60), scan(61), scan(62)}},
@@ -62,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(FunctionKeys, DecodeBytes, ::testing::Values(
     BytesCase{"F1-F5 numbered", "\x1b[11~\x1b[15~", {scan(59), scan(63)}},
     BytesCase{"F6-F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {scan(64), scan(65), scan(66), scan(67), scan(68)}},
     BytesCase{"F11 F12", "\x1b[23~\x1b[24;2~", {scan(133), scan(134)}},
-    BytesCase{"Linux console", "\x1b[[A\x1b[[E", {scan(59), scan(63)}}));
+    BytesCase{"Linux console", "\x1b[[A\x1b[[E", {scan(59), scan(63)}}),
+    caseName);
 
 // Unknown sequences go to their final byte and leave nothing behind, above all no Esc.
 INSTANTIATE_TEST_SUITE_P(UnknownSequences, DecodeBytes, ::testing::Values(
@@ -77,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(UnknownSequences, DecodeBytes, ::testing::Values(
     BytesCase{"cut off by an Esc", "\x1b[1\x1b[A", {scan(72)}},
     BytesCase{"Ctrl-C breaks through", "\x1b[1\x03", {{Kind::Break}}},
     BytesCase{"long number", "\x1b[" + std::string(60, '9') + "~", {}},
-    BytesCase{"then a lone Esc", "\x1b[A\x1b", {scan(72), code(27)}}));
+    BytesCase{"then a lone Esc", "\x1b[A\x1b", {scan(72), code(27)}}),
+    caseName);
 
 TEST(TerminalKeyDecoder, TakesKeysTheLibraryDecoded) {
   TerminalKeyDecoder decoder;
