@@ -7,8 +7,25 @@ install(TARGETS quendarilumen quendarilumen-record RUNTIME DESTINATION ${CMAKE_I
 # for the desktop entry to start in.
 set(QUENDARILUMEN_CATALOGUE_SUBDIR ${CMAKE_INSTALL_DATADIR}/quendarilumen)
 install(FILES ${PROJECT_SOURCE_DIR}/data/vintelso.dat DESTINATION ${QUENDARILUMEN_CATALOGUE_SUBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/quendarilumen.1 ${PROJECT_SOURCE_DIR}/man/quendarilumen-record.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Man pages and the changelog go in compressed, as Debian has them: gzip -9n leaves out the file's
+# name and time, so the bytes follow from the text alone.
+find_program(QUENDARILUMEN_GZIP gzip REQUIRED)
+function(quendarilumen_gzip source result)
+  get_filename_component(name ${source} NAME)
+  set(copy ${PROJECT_BINARY_DIR}/packaging/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${copy}
+    COMMAND ${QUENDARILUMEN_GZIP} -9nf ${copy}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+  set(${result} ${copy}.gz PARENT_SCOPE)
+endfunction()
+quendarilumen_gzip(man/quendarilumen.1 viewer_page)
+quendarilumen_gzip(man/quendarilumen-record.1 recorder_page)
+quendarilumen_gzip(packaging/changelog changelog)
+add_custom_target(quendarilumen_compressed_docs ALL DEPENDS ${viewer_page} ${recorder_page} ${changelog})
+install(FILES ${viewer_page} ${recorder_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(size 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/desktop/icons/${size}/quendarilumen.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -35,8 +52,8 @@ install(CODE "
 # The Debian package: make package, or cpack -G DEB in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quendarilumen)
-set(CPACK_PACKAGE_VENDOR "Quendarilumen")
-set(CPACK_PACKAGE_CONTACT "Quendarilumen maintainers <maintainers@quendarilumen.invalid>")
+set(CPACK_PACKAGE_VENDOR "Quendarilumen developers")
+set(CPACK_PACKAGE_CONTACT "Quendarilumen developers <developers@quendarilumen.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "nearby stars as a turning 3D star field")
 set(CPACK_PACKAGE_DESCRIPTION "Quendarilumen shows a catalogue of the stars nearest to the Sun as a turning
 three-dimensional star field: every star a pixel, two selected stars boxed

@@ -1,5 +1,5 @@
 # cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D SCRATCH=... [-D MAN=...] [-D DESKTOP_VALIDATE=...]
-#       -P check_install.cmake
+#       [-D CPACK=... -D DPKG_DEB=... [-D LINTIAN=...]] -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -26,11 +26,13 @@ function(check_tree root)
     bin/quendarilumen
     bin/quendarilumen-record
     share/applications/quendarilumen.desktop
+    share/doc/quendarilumen/changelog.gz
+    share/doc/quendarilumen/copyright
     share/icons/hicolor/128x128/apps/quendarilumen.png
     share/icons/hicolor/256x256/apps/quendarilumen.png
     share/icons/hicolor/64x64/apps/quendarilumen.png
-    share/man/man1/quendarilumen-record.1
-    share/man/man1/quendarilumen.1
+    share/man/man1/quendarilumen-record.1.gz
+    share/man/man1/quendarilumen.1.gz
     share/quendarilumen/vintelso.dat)
   file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
   list(SORT found)
@@ -119,7 +121,7 @@ function(check_man_pages prefix)
       TRACE "putPixel X Y C" "EXIT STATUS")
   foreach(page quendarilumen quendarilumen-record)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C MANWIDTH=80 ${MAN} --warnings -l
-      ${prefix}/share/man/man1/${page}.1 RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+      ${prefix}/share/man/man1/${page}.1.gz RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
     if(NOT status EQUAL 0 OR warnings)
       fail("man -l ${page}.1 ended with ${status}:\n${warnings}")
     endif()
@@ -141,6 +143,41 @@ function(check_man_pages prefix)
   endforeach()
 endfunction()
 
+# The Debian package holds the same files under /usr, and lintian (Debian's package checker) finds no
+# error and nothing to warn of in it.
+function(check_package)
+  if(NOT CPACK OR NOT DPKG_DEB)
+    message(STATUS "cpack or dpkg-deb is missing: the Debian package is not checked")
+    return()
+  endif()
+  set(folder ${SCRATCH}/package)
+  execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${folder}
+    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  file(GLOB package ${folder}/*.deb)
+  list(LENGTH package count)
+  if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+    fail("cpack -G DEB ended with ${status} and made ${count} packages:\n${said}")
+    return()
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} -x ${package} ${folder}/root RESULT_VARIABLE status ERROR_VARIABLE said)
+  if(NOT status EQUAL 0)
+    fail("dpkg-deb -x ${package} ended with ${status}:\n${said}")
+    return()
+  endif()
+  check_tree(${folder}/root/usr)
+  check_desktop_entry(${folder}/root/usr/share/applications/quendarilumen.desktop /usr/share/quendarilumen)
+  if(NOT LINTIAN)
+    message(STATUS "lintian is not installed: the package is not checked by it")
+    return()
+  endif()
+  # Run as root, lintian says that it would rather not on standard error; its findings are on standard output.
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${package}
+    RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_QUIET)
+  if(NOT status EQUAL 0 OR findings MATCHES "(^|\n)[EW]: ")
+    fail("lintian ${package} ended with ${status}:\n${findings}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 
@@ -158,3 +195,5 @@ install_build(/opt/quendarilumen ${stage})
 check_tree(${stage}/opt/quendarilumen)
 check_desktop_entry(${stage}/opt/quendarilumen/share/applications/quendarilumen.desktop
                     /opt/quendarilumen/share/quendarilumen)
+
+check_package()
