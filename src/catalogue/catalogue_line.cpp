@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <version>
+
+#if !defined(__cpp_lib_to_chars)
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#endif
 
 namespace {
 
@@ -76,6 +84,23 @@ bool exceedsLargest(std::string_view text) {
   return order + exponent >= 0;
 }
 
+// The nearest double to an accepted number's text, with from_chars' out-of-range report.
+std::errc convertNumber(std::string_view text, double& value) {
+#if defined(__cpp_lib_to_chars)
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc{} && stop != end ? std::errc::invalid_argument : error;
+#else
+  // A library without from_chars for double (the web build's): its strtod also gives the nearest
+  // double, always in the C locale there, and ERANGE for an overflow or an underflow.
+  const std::string terminated(text);
+  errno = 0;
+  value = std::strtod(terminated.c_str(), nullptr);
+  const bool outOfRange = errno == ERANGE && (std::isinf(value) || value == 0.0);
+  return outOfRange ? std::errc::result_out_of_range : std::errc{};
+#endif
+}
+
 }  // namespace
 
 double readCatalogueNumber(std::string_view field) {
@@ -83,12 +108,11 @@ double readCatalogueNumber(std::string_view field) {
   if (!acceptNumber(field, number)) return 0.0;
   if (number.digitCount == 0) return number.negative ? -0.0 : 0.0;  // a lone point
   double value = 0.0;
-  const char* end = number.convertible.data() + number.convertible.size();
-  const auto [stop, error] = std::from_chars(number.convertible.data(), end, value);
+  const std::errc error = convertNumber(number.convertible, value);
   // Too large is malformed; too small means the nearest double is a zero, as subnormals come back as values.
   if (error == std::errc::result_out_of_range)
     return exceedsLargest(number.convertible) ? 0.0 : (number.negative ? -0.0 : 0.0);
-  if (error != std::errc{} || stop != end) return 0.0;
+  if (error != std::errc{}) return 0.0;
   return value;
 }
 

@@ -4,6 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <version>
+
+#if !defined(__cpp_lib_to_chars)
+#include <cstdio>
+#endif
 
 namespace {
 
@@ -40,10 +45,17 @@ void incrementDigits(std::string& digits) {
 std::string exactDecimal(double value) {
   constexpr int kExactFractionDigits = 1074;
   std::array<char, 1 + 309 + 1 + kExactFractionDigits + 16> buffer;
+#if defined(__cpp_lib_to_chars)
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
                                     kExactFractionDigits);
   if (result.ec != std::errc{}) return {};
   return std::string(buffer.data(), result.ptr);
+#else
+  // A library without to_chars for double (the web build's): its printf writes the exact digits too.
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactFractionDigits, value);
+  if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return {};
+  return std::string(buffer.data(), static_cast<size_t>(length));
+#endif
 }
 
 void drawSelection(Display& display, int colour, int16_t top, const StarEntry* entry, int16_t number) {
