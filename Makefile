@@ -74,3 +74,20 @@ package: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench
+
+# The web page: the same program built to WebAssembly, in $(BUILD_WEB)/site/, with the core's unit
+# tables built beside it to run under node.
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8640
+
+.PHONY: web web-serve
+
+web:
+	@./scripts/install-deps web
+	@cmake -S . -B $(BUILD_WEB) $(call GENERATOR,$(BUILD_WEB)) -DCMAKE_BUILD_TYPE=Release -DQUENDARILUMEN_WERROR=$(WERROR) \
+	  -DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake >/dev/null
+	@cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# Serves the site on 127.0.0.1 and prints its address.
+web-serve: web
+	@node scripts/serve-site.mjs $(BUILD_WEB)/site $(WEB_PORT)

@@ -1,4 +1,4 @@
-// quendarilumen: the viewer on this machine's window or terminal.
+// quendarilumen: the viewer on this machine's window or terminal, or in a web page.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +12,9 @@
 #endif
 #if QUENDARILUMEN_HAVE_TERMINAL
 #include "backends/terminal/terminal_backend.h"
+#endif
+#if QUENDARILUMEN_HAVE_BROWSER
+#include "backends/browser/browser_backend.h"
 #endif
 
 namespace {
@@ -29,6 +32,9 @@ std::vector<std::unique_ptr<PlatformBackend>> displayCandidates() {
 #if QUENDARILUMEN_HAVE_TERMINAL
   if (any || choice == "terminal") candidates.push_back(makeTerminalBackend());
 #endif
+#if QUENDARILUMEN_HAVE_BROWSER
+  candidates.push_back(makeBrowserBackend());
+#endif
   (void)any;
   return candidates;
 }
@@ -41,5 +47,9 @@ int main(int argc, char** argv) {
   // On the heap: the Display holds two pages of 224 KB each.
   const auto display = std::make_unique<Display>(backend);
   Keyboard keyboard(backend);
-  return runViewer(*display, keyboard, arguments);
+  const int status = runViewer(*display, keyboard, arguments);
+#if QUENDARILUMEN_HAVE_BROWSER
+  endBrowserRun(status);
+#endif
+  return status;
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,10 +43,17 @@ const std::vector<NumberCase> kNumberCases = {
     {"1e-99999999999999999999", 0}, {"0e99999999999999999999", 0},
 };
 
-// Bit patterns, so that -0 and 0 differ and every digit of the value counts.
+// Bit patterns, so that -0 and 0 differ and every digit of the value counts (memcpy, as the web
+// build's library has no std::bit_cast).
+uint64_t bitsOf(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 TEST(CatalogueNumber, ConvertsEachFieldText) {
   for (const NumberCase& test : kNumberCases)
-    EXPECT_EQ(std::bit_cast<uint64_t>(readCatalogueNumber(test.text)), std::bit_cast<uint64_t>(test.value))
+    EXPECT_EQ(bitsOf(readCatalogueNumber(test.text)), bitsOf(test.value))
         << "field \"" << test.text << "\" gave " << readCatalogueNumber(test.text);
 }
 
