@@ -22,7 +22,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DQUENDARILUMEN_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	  -DQUENDARILUMEN_WERROR=$(WERROR) -DQUENDARILUMEN_WEB_BUILD=$(abspath $(BUILD_WEB)) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -38,8 +38,9 @@ run: configure
 	fi
 
 test: DEPS = test
-test: build
+test: build web
 	@./scripts/run-tests $(BUILD) -j $(JOBS)
+	@./scripts/run-tests $(BUILD_WEB) -j $(JOBS)
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: DEPS = test
