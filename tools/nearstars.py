@@ -1,89 +1,111 @@
-"""Curated additions to the Hipparcos-derived data: names, missing near stars, rejected records.
+"""The reference list of the stars within 20 light years (data/nearby-stars.csv), and name tables.
 
-Every value here has its source listed in data/README.md.
+The reference lists every star and white dwarf within REFERENCE_LIMIT_LY, one component a line,
+with its system, names, HIP number, J2000 position, parallax and its source, V and spectral type.
+Its header names the published lists it was compiled from; data/README.md cites them.
 """
 
-# Names under which the well-known near stars are looked up; they win over the source's
-# common name (which gives, for instance, "Al Naymat II" for Tau Ceti).
-NAME_BY_HIP = {
-    70890: "Proxima Centauri",
-    71683: "Alpha Centauri A",
-    71681: "Alpha Centauri B",
-    87937: "Barnard's Star",
-    54035: "Lalande 21185",
-    92403: "Ross 154",
-    16537: "Epsilon Eridani",
-    114046: "Lacaille 9352",
-    57548: "Ross 128",
-    104214: "61 Cygni A",
-    104217: "61 Cygni B",
-    91768: "Struve 2398 A",
-    91772: "Struve 2398 B",
-    1475: "Groombridge 34 A",
-    108870: "Epsilon Indi",
-    8102: "Tau Ceti",
-    5643: "YZ Ceti",
-    36208: "Luyten's Star",
-    24186: "Kapteyn's Star",
-    105090: "Lacaille 8760",
-    110893: "Kruger 60",
-    30920: "Ross 614",
-    80824: "Wolf 1061",
-    3829: "Van Maanen's Star",
-    439: "Gliese 1",
-    86162: "Gliese 687",
-    85523: "Gliese 674",
-    113020: "Gliese 876",
-    117473: "Ross 248",
-    19849: "40 Eridani A",
-    88601: "70 Ophiuchi",
-    49908: "Groombridge 1618",
-}
+import csv
+import math
+from dataclasses import dataclass, field
+
+LIGHT_YEARS_PER_PARSEC = 3.261563777
+REFERENCE_LIMIT_LY = 20.0
+# Components closer than this across the sky are measured as one system and share one distance;
+# a wider member (Proxima, 0.16 ly from Alpha Centauri AB) keeps its own.
+CLOSE_COMPONENT_LY = 0.05
+
+
+@dataclass
+class Star:
+    """One catalogue star with the origin of its values ('sources': field -> where it came from)."""
+    name: str
+    ra: float
+    dec: float
+    parallax: float
+    vmag: float
+    spectral_type: str
+    hip: int = 0
+    component: str = ""
+    system: str = ""
+    parallax_error: float = 0.0
+    own_parallax: bool = True
+    proper_motion: tuple = None
+    sources: dict = field(default_factory=dict)
+
+    @property
+    def distance(self):
+        return distance_ly(self.parallax)
+
+
+def distance_ly(parallax_mas):
+    return LIGHT_YEARS_PER_PARSEC * 1000.0 / parallax_mas
+
+
+def separation_ly(a, b, distance):
+    """Distance across the sky between two directions, at the given distance."""
+    ra1, dec1, ra2, dec2 = (math.radians(v) for v in (a.ra, a.dec, b.ra, b.dec))
+    cos_angle = math.sin(dec1) * math.sin(dec2) + math.cos(dec1) * math.cos(dec2) * math.cos(ra1 - ra2)
+    return distance * math.acos(max(-1.0, min(1.0, cos_angle)))
+
+
+def reference_rows(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(line for line in f if not line.startswith("#")))
+
+
+def reference_star(row):
+    own = "(value of" not in row["parallax_source"]
+    star = Star(name=row["name"], ra=float(row["ra_deg"]), dec=float(row["dec_deg"]),
+                parallax=float(row["parallax_mas"]), vmag=float(row["v_mag"]) if row["v_mag"] else None,
+                spectral_type=row["spectral_type"], hip=int(row["hip"]) if row["hip"] else 0,
+                component=row["component"], system=row["system"], own_parallax=own)
+    star.sources = {"name": "reference", "position": "reference", "type": "reference",
+                    "magnitude": "reference", "distance": "reference (%s)" % row["parallax_source"]}
+    return star
+
+
+def read_reference(path):
+    """The reference's stars, the close components of a system at one distance."""
+    stars = [reference_star(row) for row in reference_rows(path)]
+    for system in systems(stars).values():
+        share_distance(close_groups(system))
+    return stars
+
+
+def systems(stars):
+    found = {}
+    for star in stars:
+        found.setdefault(star.system, []).append(star)
+    return found
+
+
+def close_groups(members):
+    """Split one system's members into groups linked by sky separations under CLOSE_COMPONENT_LY."""
+    groups = []
+    for star in members:
+        linked = [g for g in groups if any(separation_ly(star, m, m.distance) < CLOSE_COMPONENT_LY for m in g)]
+        merged = [star] + [m for g in linked for m in g]
+        groups = [g for g in groups if g not in linked] + [merged]
+    return groups
+
+
+def share_distance(groups):
+    """The reference gives no errors: a group takes the mean of its members' own parallaxes."""
+    for group in groups:
+        measured = [s for s in group if s.own_parallax] or group
+        parallax = sum(s.parallax for s in measured) / len(measured)
+        for star in group:
+            star.parallax = parallax
+            if len(measured) > 1:
+                star.sources["distance"] = "reference, mean of " + ", ".join(s.name for s in measured)
+
 
 # Records known to be wrong, by HIP number and component letter ("" for every component);
 # the reasons are given in data/README.md.
 REJECTED_RECORDS = {
-    (85605, ""),   # spurious Hipparcos parallax
     (69673, "B"),  # Arcturus B: a Hipparcos double-star solution never confirmed
 }
-
-# Near stars the Hipparcos data lacks.  Either a position of their own (ra as h, m, s and
-# dec as sign, d, m, s, J2000) with a parallax in mas, or "host": the HIP number of the
-# primary whose position and parallax they share (white dwarf and wide companions).
-ADDED_STARS = [
-    {"name": "Wolf 359", "ra": (10, 56, 28.83), "dec": (1, 7, 0, 52.3), "parallax": 415.18,
-     "vmag": 13.51, "type": "m6v"},
-    {"name": "Luyten 726-8 A", "ra": (1, 39, 1.45), "dec": (-1, 17, 57, 1.8), "parallax": 373.84,
-     "vmag": 12.54, "type": "m5.5ve"},
-    {"name": "Luyten 726-8 B", "ra": (1, 39, 1.54), "dec": (-1, 17, 57, 1.0), "parallax": 373.84,
-     "vmag": 12.99, "type": "m6ve"},
-    {"name": "EZ Aquarii", "ra": (22, 38, 33.4), "dec": (-1, 15, 17, 57.0), "parallax": 293.6,
-     "vmag": 13.33, "type": "m5ve"},
-    {"name": "DX Cancri", "ra": (8, 29, 49.35), "dec": (1, 26, 46, 33.7), "parallax": 279.25,
-     "vmag": 14.81, "type": "m6.5ve"},
-    {"name": "GJ 1061", "ra": (3, 35, 59.70), "dec": (-1, 44, 30, 45.7), "parallax": 272.16,
-     "vmag": 13.03, "type": "m5.5v"},
-    {"name": "Teegarden's Star", "ra": (2, 53, 0.89), "dec": (1, 16, 52, 52.6), "parallax": 261.01,
-     "vmag": 15.13, "type": "m7v"},
-    {"name": "SCR J1845-6357", "ra": (18, 45, 5.26), "dec": (-1, 63, 57, 47.4), "parallax": 249.67,
-     "vmag": 17.40, "type": "m8.5v"},
-    {"name": "Sirius B", "host": 32349, "vmag": 8.44, "type": "da2"},
-    {"name": "Procyon B", "host": 37279, "vmag": 10.7, "type": "dqz"},
-    {"name": "40 Eridani B", "host": 19849, "vmag": 9.52, "type": "da2.9"},
-    {"name": "40 Eridani C", "host": 19849, "vmag": 11.17, "type": "m4.5ve"},
-    {"name": "Groombridge 34 B", "host": 1475, "vmag": 11.06, "type": "m3.5v"},
-]
-
-
-def ra_degrees(hms):
-    h, m, s = hms
-    return 15.0 * (h + m / 60.0 + s / 3600.0)
-
-
-def dec_degrees(sdms):
-    sign, d, m, s = sdms
-    return sign * (d + m / 60.0 + s / 3600.0)
-
 
 GREEK_LETTERS = {
     "α": "Alpha", "β": "Beta", "γ": "Gamma", "δ": "Delta", "ε": "Epsilon", "ζ": "Zeta",
