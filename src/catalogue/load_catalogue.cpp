@@ -64,10 +64,12 @@ Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& pa
   return {};
 }
 
-Result<void> loadCatalogue(StarTable& table) {
+std::filesystem::path catalogueFilePath() {
   std::filesystem::path path = kCatalogueFileName;
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
     if (const auto other = findCatalogueIgnoringCase(".")) path = *other;
-  return loadCatalogueFile(table, path);
+  return path;
 }
+
+Result<void> loadCatalogue(StarTable& table) { return loadCatalogueFile(table, catalogueFilePath()); }

@@ -13,8 +13,10 @@ class CatalogueReader;
 
 inline constexpr const char* kCatalogueFileName = "vintelso.dat";
 
-// Loads ./vintelso.dat (or a name that differs only in case) into an empty table. A failure names
-// the file and gives the system's words, e.g. "No such file or directory".
+// ./vintelso.dat, or when that does not exist a name in the current folder that differs only in case.
+std::filesystem::path catalogueFilePath();
+// Loads the catalogueFilePath() into an empty table. A failure names the file and gives the
+// system's words, e.g. "No such file or directory".
 Result<void> loadCatalogue(StarTable& table);
 // Loads the catalogue at path into an empty table.
 Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/standard_streams.h"
 #include "driver/viewer.h"
 #include "platform/platform_backend.h"
 #if QUENDARILUMEN_HAVE_WINDOW
@@ -42,6 +43,7 @@ std::vector<std::unique_ptr<PlatformBackend>> displayCandidates() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardStreams();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   FirstAvailableBackend backend(displayCandidates());
   // On the heap: the Display holds two pages of 224 KB each.

@@ -1,51 +1,32 @@
 // quendarilumen-record: the viewer off-screen, with a scripted keyboard, a trace and PNG pages.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/offscreen/offscreen_backend.h"
+#include "driver/recorder_files.h"
 #include "driver/recorder_options.h"
+#include "driver/standard_streams.h"
 #include "driver/viewer.h"
 
 namespace {
-
-class FileTrace : public TraceSink {
- public:
-  explicit FileTrace(std::FILE* file) : file_(file) {}
-  void traceLine(std::string_view line) override {
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-  }
-
- private:
-  std::FILE* file_;
-};
 
 int badUsage(const std::string& message) {
   std::fprintf(stderr, "quendarilumen-record: %s\n%s", message.c_str(), kRecorderUsage);
   return 2;
 }
 
-Result<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{path, "cannot be opened"};
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// A file the recorder cannot use: the message alone, as the usage would not help.
+int cannotUse(const std::string& message) {
+  std::fprintf(stderr, "quendarilumen-record: %s\n", message.c_str());
+  return 2;
 }
-
-struct TraceFile {
-  std::FILE* file = nullptr;
-  bool owned = false;
-  ~TraceFile() {
-    if (owned) std::fclose(file);
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  openMissingStandardStreams();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const Result<RecorderOptions> read = readRecorderOptions(arguments);
   if (!read) return badUsage(read.failure().text());
@@ -62,20 +43,20 @@ int main(int argc, char** argv) {
   if (options.screenshotFile) offscreen.screenshot = *options.screenshotFile;
   offscreen.pictureScale = options.scale.value_or(0);
   if (options.keysFile) {
-    const Result<std::string> text = readWholeFile(*options.keysFile);
-    if (!text) return badUsage("cannot read key script '" + *options.keysFile + "'");
+    const Result<std::string> text = readKeyScriptFile(*options.keysFile);
+    if (!text) return cannotUse("cannot read key script " + text.failure().text());
     Result<KeyScript> script = readKeyScript(*text);
     if (!script) return badUsage(*options.keysFile + ":" + script.failure().text());
     offscreen.keys = std::move(*script);
   }
 
-  TraceFile traceFile;
-  std::unique_ptr<FileTrace> trace;
+  for (const auto& output : {options.traceFile, options.screenshotFile})
+    if (output && namesTheCatalogue(*output)) return cannotUse("will not write over the catalogue " + *output);
+  std::unique_ptr<TraceFile> trace;
   if (options.traceFile) {
-    traceFile.owned = *options.traceFile != "-";
-    traceFile.file = traceFile.owned ? std::fopen(options.traceFile->c_str(), "w") : stdout;
-    if (!traceFile.file) return badUsage("cannot write trace '" + *options.traceFile + "'");
-    trace = std::make_unique<FileTrace>(traceFile.file);
+    Result<std::unique_ptr<TraceFile>> opened = TraceFile::open(*options.traceFile);
+    if (!opened) return cannotUse("cannot write trace " + opened.failure().text());
+    trace = std::move(*opened);
   }
 
   OffscreenBackend backend(std::move(offscreen));
@@ -94,8 +75,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quendarilumen-record: %s\n", backend.writeFailure()->text().c_str());
     if (status == 0) status = 1;
   }
-  if (traceFile.file && std::fflush(traceFile.file) != 0) {
-    std::fputs("quendarilumen-record: cannot write the trace\n", stderr);
+  if (const Result<void> written = trace ? trace->finish() : Result<void>{}; !written) {
+    std::fprintf(stderr, "quendarilumen-record: cannot write trace %s\n", written.failure().text().c_str());
     if (status == 0) status = 1;
   }
   return status;
