@@ -74,7 +74,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries come from dpkg-shlibdeps when cpack finds it; otherwise from this list, the
 # Debian 12 packages of what the programs link.
-set(QUENDARILUMEN_DEPENDS libc6 libstdc++6 libpng16-16)
+set(QUENDARILUMEN_DEPENDS libc6 libstdc++6 libpng16-16 libgif7)
 if(TARGET quendarilumen_window)
   list(APPEND QUENDARILUMEN_DEPENDS libsdl2-2.0-0)
 endif()

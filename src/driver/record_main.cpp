@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   offscreen.frameLimit = options.frames;
   if (options.pngFolder) offscreen.pngFolder = *options.pngFolder;
   if (options.screenshotFile) offscreen.screenshot = *options.screenshotFile;
+  if (options.gifFile) offscreen.gif = *options.gifFile;
+  offscreen.gifRate = options.gifRate.value_or(kDisplayRate);
   offscreen.pictureScale = options.scale.value_or(0);
   if (options.keysFile) {
     const Result<std::string> text = readKeyScriptFile(*options.keysFile);
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   try {
     status = runViewer(*display, keyboard, options.words);
   } catch (const KeyScriptEnded&) {
+    backend.finishAnimation();
     std::fflush(stdout);
     std::fputs("key script ended\n", stderr);
     status = 3;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "backends/offscreen/gif_file.h"
 #include "backends/offscreen/picture.h"
 
 const char* const kRecorderUsage =
@@ -12,6 +13,9 @@ const char* const kRecorderUsage =
     "  --trace FILE       write every display operation, one a line ('-' for standard output)\n"
     "  --png DIR          write each page put on view as DIR/frame-NNNNNN.png\n"
     "  --screenshot FILE  write the page on view when the display closes\n"
+    "  --gif FILE         write every page put on view into FILE, one looping GIF at 60 pages a second\n"
+    "  --gif-rate N       show the GIF's pages at N a second (1 to 100); web browsers slow down\n"
+    "                     frames under 2/100 s, so a GIF for a web page wants 50 or less\n"
     "  --scale N          write pictures as the page looks on a 4:3 screen, 640N x 480N pixels\n"
     "                     (N 1 to 8); without it pictures are the raw 640 x 350 page\n"
     "  --no-display       make opening the display fail\n"
@@ -47,23 +51,26 @@ Result<RecorderOptions> readRecorderOptions(std::span<const std::string> argumen
     } else if (argument == "--help") {
       options.help = true;
     } else if (argument == "--keys" || argument == "--trace" || argument == "--png" || argument == "--screenshot" ||
-               argument == "--frames" || argument == "--scale") {
+               argument == "--gif" || argument == "--gif-rate" || argument == "--frames" ||
+               argument == "--scale") {
       const std::optional<std::string> text = nextValue();
       if (!text || text->empty()) return Failure{"", argument + " needs a value"};
       if (argument == "--keys") options.keysFile = *text;
       if (argument == "--trace") options.traceFile = *text;
       if (argument == "--png") options.pngFolder = *text;
       if (argument == "--screenshot") options.screenshotFile = *text;
+      if (argument == "--gif") options.gifFile = *text;
       if (argument == "--frames") {
         options.frames = readCount(*text);
         if (!options.frames) return Failure{"", "--frames needs a whole number, not '" + *text + "'"};
       }
-      if (argument == "--scale") {
-        const std::optional<long> scale = readCount(*text);
-        if (!scale || *scale < 1 || *scale > kMaxPictureScale)
-          return Failure{"", "--scale needs a whole number from 1 to " + std::to_string(kMaxPictureScale) + ", not '" +
+      if (argument == "--scale" || argument == "--gif-rate") {
+        const int most = argument == "--scale" ? kMaxPictureScale : kMaxGifRate;
+        const std::optional<long> number = readCount(*text);
+        if (!number || *number < 1 || *number > most)
+          return Failure{"", argument + " needs a whole number from 1 to " + std::to_string(most) + ", not '" +
                                  *text + "'"};
-        options.scale = static_cast<int>(*scale);
+        (argument == "--scale" ? options.scale : options.gifRate) = static_cast<int>(*number);
       }
     } else {
       return Failure{"", "unknown option '" + argument + "'"};

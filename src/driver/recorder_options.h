@@ -14,6 +14,8 @@ struct RecorderOptions {
   std::optional<std::string> traceFile;  // "-" is standard output
   std::optional<std::string> pngFolder;
   std::optional<std::string> screenshotFile;
+  std::optional<std::string> gifFile;
+  std::optional<int> gifRate;  // its pages a second
   std::optional<int> scale;  // pictures at the screen's 4:3 shape, 640N x 480N
   bool noDisplay = false;
   bool help = false;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RecorderOptions, OptionsThenWords) {
   const std::vector<std::string> arguments{"--keys", "k", "--frames", "3", "--trace", "-", "--no-display",
-                                           "--scale", "8", "--", "--png", "5"};
+                                           "--scale", "8", "--gif", "g", "--gif-rate", "100", "--", "--png", "5"};
   const Result<RecorderOptions> read = readRecorderOptions(arguments);
   ASSERT_TRUE(read);
   const RecorderOptions& options = *read;
@@ -18,6 +18,8 @@ TEST(RecorderOptions, OptionsThenWords) {
   EXPECT_EQ(options.traceFile, "-");
   EXPECT_TRUE(options.noDisplay);
   EXPECT_EQ(options.scale, 8);
+  EXPECT_EQ(options.gifFile, "g");
+  EXPECT_EQ(options.gifRate, 100);
   EXPECT_EQ(options.words, (std::vector<std::string>{"--png", "5"}));
 }
 
@@ -34,7 +36,7 @@ TEST(RecorderOptions, TheFirstWordEndsTheOptions) {
 TEST(RecorderOptions, RejectsUnknownOptionsAndBadValues) {
   const std::vector<std::vector<std::string>> bad{
       {"--colour"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-1"}, {"--keys"}, {"--trace", ""},
-      {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}};
+      {"--scale", "0"}, {"--scale", "9"}, {"--scale", "2x"}, {"--gif"}, {"--gif-rate", "0"}, {"--gif-rate", "101"}};
   for (const auto& arguments : bad) {
     EXPECT_FALSE(readRecorderOptions(arguments)) << arguments[0];
   }

@@ -27,7 +27,7 @@ ALLOWED = {
 SYSTEM_HEADERS = {
     r"SDL2?[/.]": "backends/window",
     r"n?curses(w)?[/.]|ncursesw/|term\.h": "backends/terminal",
-    r"png\.h": "backends/offscreen",
+    r"png\.h|gif_lib\.h": "backends/offscreen",
     r"emscripten[/.]": "backends/browser",
 }
 

@@ -4,26 +4,41 @@
 
 #include "backends/offscreen/png_file.h"
 
-void OffscreenBackend::noteFailure(const Result<void>& written) {
-  if (!written && !writeFailure_) writeFailure_ = written.failure();
+OffscreenBackend::OffscreenBackend(OffscreenOptions options) : options_(std::move(options)) {
+  if (options_.gif) animation_.emplace(*options_.gif, options_.gifRate);
 }
 
-void OffscreenBackend::writePng(const Page& page, const std::filesystem::path& path) {
-  noteFailure(writePicturePng(pictureOfPage(page, options_.pictureScale), path));
+void OffscreenBackend::noteFailure(const Result<void>& written) {
+  if (!written && !writeFailure_) writeFailure_ = written.failure();
 }
 
 void OffscreenBackend::show(const Page& page) {
   onView_ = &page;
   ++shows_;
-  if (options_.pngFolder && pageSwaps() > 0) {
+  if (pageSwaps() == 0 || (!options_.pngFolder && !animation_)) return;
+  Picture picture = pictureOfPage(page, options_.pictureScale);
+  if (options_.pngFolder) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", pageSwaps());
-    writePng(page, *options_.pngFolder / name);
+    noteFailure(writePicturePng(picture, *options_.pngFolder / name));
+  }
+  if (animation_) {
+    const Result<void> added = animation_->add(std::move(picture));
+    noteFailure(added);
+    if (!added) animation_.reset();
   }
 }
 
+void OffscreenBackend::finishAnimation() {
+  if (!animation_) return;
+  noteFailure(animation_->finish());
+  animation_.reset();
+}
+
 void OffscreenBackend::close() {
-  if (options_.screenshot && onView_) writePng(*onView_, *options_.screenshot);
+  if (options_.screenshot && onView_)
+    noteFailure(writePicturePng(pictureOfPage(*onView_, options_.pictureScale), *options_.screenshot));
+  finishAnimation();
 }
 
 void OffscreenBackend::joinBatch(KeyQueue& queue) {
