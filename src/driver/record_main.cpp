@@ -1,4 +1,4 @@
-// quendarilumen-record: the viewer off-screen, with a scripted keyboard, a trace and PNG pages.
+// quendarilumen-record: the viewer off-screen, with a scripted keyboard, a trace, PNG pages and a GIF.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     offscreen.keys = std::move(*script);
   }
 
-  for (const auto& output : {options.traceFile, options.screenshotFile})
+  for (const auto& output : {options.traceFile, options.screenshotFile, options.gifFile})
     if (output && namesTheCatalogue(*output)) return cannotUse("will not write over the catalogue " + *output);
   std::unique_ptr<TraceFile> trace;
   if (options.traceFile) {

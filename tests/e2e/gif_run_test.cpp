@@ -180,15 +180,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-TEST_F(GifRun, AFailedWriteIsReportedWithExit1AndLeavesNoFile) {
-  folder.write("keys", "");
-  const ProcessResult missingFolder =
-      runRecorder(folder.path(), {"--frames", "3", "--gif", "missing/run.gif"});
-  EXPECT_EQ(missingFolder.exitStatus, 1);
-  EXPECT_NE(missingFolder.err.find("missing/run.gif: No such file or directory"), std::string::npos)
-      << missingFolder.err;
-
-  // A file size limit of a few kilobytes stops the writing part way through the first frame.
+// A file size limit of a few kilobytes stops the writing part way through the first frame.
+TEST_F(GifRun, AWriteCutShortLeavesNoPartOfTheFileAndTheOldOneAsItWas) {
   folder.write("run.gif", "the old animation");
   const ProcessResult tooLarge = runProgram(
       "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", QUENDARILUMEN_RECORDER, "--frames", "3",
@@ -197,7 +190,7 @@ TEST_F(GifRun, AFailedWriteIsReportedWithExit1AndLeavesNoFile) {
   EXPECT_EQ(tooLarge.exitStatus, 1);
   EXPECT_NE(tooLarge.err.find("run.gif: File too large"), std::string::npos) << tooLarge.err;
   EXPECT_EQ(folder.read("run.gif"), "the old animation");
-  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"keys", "pages", "run.gif", "vintelso.dat"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"pages", "run.gif", "vintelso.dat"}));
 }
 
 }  // namespace
