@@ -13,7 +13,7 @@ GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 # No "Entering directory" lines from make inside make.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test test-sanitize bench clean install package
+.PHONY: all deps configure build run test test-sanitize bench-build bench bench-displays clean install package
 
 all: build
 
@@ -51,13 +51,19 @@ test-sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./scripts/run-tests $(BUILD)-sanitize -j $(JOBS)
 
-# Benchmarks, with their ratios to the machine's floor; not part of make test.
-bench: DEPS = bench
-bench: deps
+bench-build: DEPS = bench
+bench-build: deps
 	@cmake -S . -B $(BUILD)-bench $(call GENERATOR,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release \
 	  -DQUENDARILUMEN_BENCHMARKS=ON -DQUENDARILUMEN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
+
+# Benchmarks, with their ratios to the machine's floor; not part of make test.
+bench: bench-build
 	@cd $(BUILD)-bench && ./bin/quendarilumen_bench
+
+# The window (under Xvfb) and the terminal (in tmux): CPU and frame rate over 10 s, with their targets.
+bench-displays: bench-build
+	@./bench/measure_displays.py --build $(BUILD)-bench
 
 # Installs under PREFIX (default /usr/local); DESTDIR, when given, stages the tree under it.
 PREFIX ?= /usr/local

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "backends/common/page_scaling.h"
 #include "bench_names.h"
 #include "catalogue/load_catalogue.h"
 #include "floor_summary.h"
@@ -179,6 +180,33 @@ void benchReadFile(benchmark::State& state, const std::filesystem::path& path) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
+// The page of one frame drawn at the view's angles.
+Page framePage(DrawingSetup& setup) {
+  setup.display.clearActivePage();
+  drawStarField(setup.display, setup.table, setup.view);
+  drawStatusPanel(setup.display, setup.table, setup.view);
+  return setup.display.screen().activePage();
+}
+
+// The window's software presenting at 1280 x 960: two pages a degree of turn apart, scaled in turn
+// into one surface, so that each scale writes what one frame of turning changes.
+void benchWindowSurface(benchmark::State& state, const std::filesystem::path& path) {
+  DrawingSetup setup(path);
+  const Page first = framePage(setup);
+  setup.view.yawAngle += 3.14159265358979 / 180;
+  const Page second = framePage(setup);
+  std::vector<uint32_t> pixels(1280 * 960);
+  const PixelSurface surface{pixels.data(), 1280 * 4, 1280, 960};
+  const PixelPalette palette{};
+  PageScaler scaler;
+  bool odd = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scaler.scale(odd ? second : first, palette, surface).size());
+    odd = !odd;
+    benchmark::ClobberMemory();
+  }
+}
+
 // Repeated and interleaved so that a busy moment of the machine falls on floors and figures alike.
 std::vector<char*> withDefaultFlags(int argc, char** argv, std::vector<std::string>& storage) {
   storage = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
@@ -210,6 +238,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kTableWalkGenerated, benchTableWalk, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kFromCharsGenerated, benchFromChars, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kLoadGenerated, benchLoad, generated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(kWindowSurface, benchWindowSurface, bundled)->Unit(benchmark::kMicrosecond);
 
   std::vector<std::string> flagStorage;
   std::vector<char*> arguments = withDefaultFlags(argc, argv, flagStorage);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/common/page_scaling.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -170,30 +171,16 @@ std::optional<Screenshot> readPpm(const std::filesystem::path& path) {
   return shot;
 }
 
-struct PageRectangle {
-  int left, top, width, height;
-};
-
-// The largest centred 4:3 rectangle, as the renderer's logical size lays it out.
-PageRectangle pageRectangle(int width, int height) {
-  if (width * 3 <= height * 4) {
-    const int fitted = width * 3 / 4;
-    return {0, (height - fitted) / 2, width, fitted};
-  }
-  const int fitted = height * 4 / 3;
-  return {(width - fitted) / 2, 0, fitted, height};
-}
-
 // Empty when the page rectangle, sampled at the centre of every page pixel, shows the page and
 // everything around it is black; else what differs.
 std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page) {
-  const PageRectangle frame = pageRectangle(shot.width, shot.height);
+  const SurfaceRect frame = pagePlaceIn(shot.width, shot.height);  // as the renderer's logical size lays it out too
   long wrong = 0;
   std::string first;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const int column = frame.left + (2 * x + 1) * frame.width / (2 * kScreenWidth);
-      const int row = frame.top + (2 * y + 1) * frame.height / (2 * kScreenHeight);
+      const int column = frame.x + (2 * x + 1) * frame.width / (2 * kScreenWidth);
+      const int row = frame.y + (2 * y + 1) * frame.height / (2 * kScreenHeight);
       const int shown = paletteIndexOf(shot.pixels[static_cast<size_t>(row) * shot.width + column]);
       const int wanted = page[static_cast<size_t>(y) * kScreenWidth + x];
       if (shown == wanted) continue;
@@ -205,8 +192,8 @@ std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page
   long notBlack = 0;
   for (int row = 0; row < shot.height; ++row)
     for (int column = 0; column < shot.width; ++column) {
-      const bool inside = column >= frame.left && column < frame.left + frame.width && row >= frame.top &&
-                          row < frame.top + frame.height;
+      const bool inside = column >= frame.x && column < frame.x + frame.width && row >= frame.y &&
+                          row < frame.y + frame.height;
       if (!inside && paletteIndexOf(shot.pixels[static_cast<size_t>(row) * shot.width + column]) != 0) ++notBlack;
     }
   if (wrong == 0 && notBlack == 0) return "";
@@ -215,17 +202,18 @@ std::string differences(const Screenshot& shot, const std::vector<uint8_t>& page
          std::to_string(shot.height) + " window";
 }
 
-class WindowRun : public ::testing::Test {
+// Both ways of presenting: the program's own scaling into the window's surface, and SDL's renderer.
+class WindowRun : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     xServer_.emplace(scratch);
     ASSERT_TRUE(xServer_->display()) << "Xvfb did not start: " << scratch.read("xvfb.log");
     setenv("DISPLAY", xServer_->display()->c_str(), 1);
-    // One renderer everywhere, as renderers differ at pixel edges; and no GL under it, which in a
-    // server without a graphics card is a crowd of threads drawing in software.
+    // SDL's renderer is its software one everywhere, as renderers differ at pixel edges; no GL, which
+    // in a server without a graphics card is a crowd of threads drawing in software.
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    setenv("QUENDARILUMEN_PRESENT", GetParam(), 1);
     setenv("QUENDARILUMEN_DISPLAY", "window", 1);
     const std::string suppressions = sourcePath("tests/window/lsan-system-libraries.supp").string();
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
@@ -326,7 +314,7 @@ class WindowRun : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
+TEST_P(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
   startViewer();
   type({"y", "space"});
   expectWindowShows("y space");
@@ -354,11 +342,14 @@ TEST_F(WindowRun, ShowsTheRecordersPagesForTheSameKeysAndEndsWithEscape) {
   EXPECT_EQ(scratch.read("err"), "");
 }
 
-TEST_F(WindowRun, CtrlPauseIsTheBreakRequest) {
+TEST_P(WindowRun, CtrlPauseIsTheBreakRequest) {
   startViewer();
   type({"ctrl+Pause"});
   EXPECT_EQ(viewer_.waitForExit(kPatience), 255);
   EXPECT_EQ(scratch.read("out"), "^C\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenting, WindowRun, ::testing::Values("software", "gpu"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

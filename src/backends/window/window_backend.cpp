@@ -2,6 +2,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "backends/common/code_page.h"
+#include "backends/common/frame_grid.h"
+#include "backends/common/page_scaling.h"
 #include "platform/key_codes.h"
 
 namespace {
@@ -26,7 +29,6 @@ constexpr int kAspectWidth = 640;
 constexpr int kAspectHeight = 480;
 constexpr int kPreferredWidth = 1280;
 constexpr int kSmallestWidth = 320;
-constexpr int kPagesPerSecond = 60;
 
 // ---- Choosing to open ----
 
@@ -77,12 +79,45 @@ WindowSize initialWindowSize() {
   return {width, width * 3 / 4};
 }
 
-// ---- Pages ----
+// ---- Presenting ----
 
-using PixelTable = std::array<Uint32, kPaletteSize>;
+// How pages reach the screen: through SDL's renderer, which scales them on the graphics card, or
+// scaled by the program into the window's own surface. Where the renderer's GL draws in software (no
+// graphics card: virtual machines, remote X) the surface costs a small part of what GL does.
+enum class Presenting { Renderer, Surface };
 
-PixelTable argbPalette() {
-  PixelTable table{};
+// QUENDARILUMEN_PRESENT=software or =gpu; nothing (the program decides) when unset or anything else.
+std::optional<Presenting> presentingChosen() {
+  const char* value = std::getenv("QUENDARILUMEN_PRESENT");
+  if (!value) return std::nullopt;
+  if (std::strcmp(value, "software") == 0) return Presenting::Surface;
+  if (std::strcmp(value, "gpu") == 0) return Presenting::Renderer;
+  return std::nullopt;
+}
+
+bool namesSoftwareRasterizer(std::string name) {
+  for (char& character : name) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  for (const char* software : {"llvmpipe", "softpipe", "software", "swrast"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+// SDL's own software renderer, or a GL whose renderer string names a software rasterizer. The GL
+// context of a renderer just made is the current one.
+bool drawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const GLubyte*(GLAPIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  return name && namesSoftwareRasterizer(reinterpret_cast<const char*>(name));
+}
+
+// The palette as ARGB, which the renderer's texture holds.
+PixelPalette argbPalette() {
+  PixelPalette table{};
   for (int index = 0; index < kPaletteSize; ++index) {
     const Rgb colour = kPalette[index];
     table[index] = 0xff000000u | Uint32{colour.red} << 16 | Uint32{colour.green} << 8 | Uint32{colour.blue};
@@ -90,7 +125,17 @@ PixelTable argbPalette() {
   return table;
 }
 
-void uploadPage(SDL_Texture* texture, const PixelTable& table, const Page& page) {
+// The palette in a surface's own pixel format.
+PixelPalette surfacePalette(const SDL_PixelFormat* format) {
+  PixelPalette table{};
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const Rgb colour = kPalette[index];
+    table[index] = SDL_MapRGB(format, colour.red, colour.green, colour.blue);
+  }
+  return table;
+}
+
+void uploadPage(SDL_Texture* texture, const PixelPalette& table, const Page& page) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
@@ -193,40 +238,6 @@ struct SdlDeleter {
   void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
-// Paces page swaps to one a refresh interval. A present that blocked for a while waited for the
-// display's refresh, so the display sets the pace and the next present is only held back until a
-// little before the next refresh (which stops a runaway when presents stop waiting, as for a hidden
-// window); otherwise presents keep to a fixed grid of intervals, never bursting to catch up.
-class Pacer {
- public:
-  void setRate(int pagesPerSecond, bool rendererSyncs) {
-    interval_ = frequency_ / static_cast<Uint64>(std::max(1, pagesPerSecond));
-    rendererSyncs_ = rendererSyncs;
-  }
-
-  void waitForSlot() {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now < due_) SDL_Delay(static_cast<Uint32>((due_ - now) * 1000 / frequency_));
-    presentStart_ = SDL_GetPerformanceCounter();
-  }
-
-  void presented() {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const bool waitedForRefresh = rendererSyncs_ && now - presentStart_ >= frequency_ / 500;  // 2 ms
-    if (waitedForRefresh)
-      due_ = now + interval_ - std::min(interval_, frequency_ * 3 / 1000);
-    else
-      due_ = std::max(due_ + interval_, now);
-  }
-
- private:
-  Uint64 frequency_ = std::max<Uint64>(1000, SDL_GetPerformanceFrequency());
-  Uint64 interval_ = frequency_ / kPagesPerSecond;
-  bool rendererSyncs_ = false;
-  Uint64 due_ = 0;
-  Uint64 presentStart_ = 0;
-};
-
 class WindowBackend : public PlatformBackend {
  public:
   ~WindowBackend() override { close(); }
@@ -241,17 +252,28 @@ class WindowBackend : public PlatformBackend {
 
  private:
   bool makeWindow();
-  int refreshRate() const;
+  bool makeRenderer();
+  bool takeSurface();
   void compose();
+  void composeOnRenderer();
+  void composeOnSurface();
+  void present(bool whole);
   void paint();
   void handle(const SDL_Event& event, KeyQueue& queue);
 
   bool sdlStarted_ = false;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
+  // The renderer and its texture, unless the window's surface is used.
   std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
   std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  PixelTable pixelTable_ = argbPalette();
-  Pacer pacer_;
+  PixelPalette texturePalette_ = argbPalette();
+  // A new window surface (SDL makes one after a resize, often where the old one lay) is blanked first,
+  // marked as ours through its user data, and then sent whole.
+  bool surfaceNew_ = false;
+  PixelPalette surfacePalette_{};
+  PageScaler scaler_;
+  std::vector<SDL_Rect> changed_;  // what the last compose wrote on the surface
+  FrameGrid grid_;
   const Page* onView_ = nullptr;
 };
 
@@ -260,6 +282,9 @@ bool WindowBackend::open() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A window surface (also the one SDL's software renderer draws on) is the window's own pixels, not
+  // a GL texture, which without a graphics card is drawn in software at many times the cost.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!startVideo()) return false;
   sdlStarted_ = true;
   if (!makeWindow()) {
@@ -277,12 +302,23 @@ bool WindowBackend::makeWindow() {
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestWidth * 3 / 4);
+  const std::optional<Presenting> chosen = presentingChosen();
+  if (chosen == Presenting::Surface && takeSurface()) return true;
+  if (!makeRenderer()) return false;
+  if (!chosen && drawsInSoftware(renderer_.get())) {
+    texture_.reset();
+    renderer_.reset();
+    if (takeSurface()) return true;
+    return makeRenderer();  // the window has no surface of its own here
+  }
+  return true;
+}
+
+// Waits for the display's refresh where the driver can, so that a page is never shown half-drawn.
+bool WindowBackend::makeRenderer() {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) return false;
-  SDL_RendererInfo info{};
-  const bool syncs = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  pacer_.setRate(syncs ? refreshRate() : kPagesPerSecond, syncs);
   if (SDL_RenderSetLogicalSize(renderer_.get(), kAspectWidth, kAspectHeight) != 0) return false;
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                    kScreenHeight));
@@ -291,34 +327,73 @@ bool WindowBackend::makeWindow() {
   return true;
 }
 
-int WindowBackend::refreshRate() const {
-  SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0 || mode.refresh_rate <= 0) return kPagesPerSecond;
-  return mode.refresh_rate;
+// The scaler writes 32-bit pixels; a surface of another depth is left to the renderer.
+bool WindowBackend::takeSurface() {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  return surface && surface->format->BytesPerPixel == 4;
+}
+
+void WindowBackend::compose() {
+  if (renderer_)
+    composeOnRenderer();
+  else
+    composeOnSurface();
 }
 
 // The whole drawable area goes black, then the page fills the 4:3 viewport of the logical size.
-void WindowBackend::compose() {
+void WindowBackend::composeOnRenderer() {
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (!onView_) return;
-  uploadPage(texture_.get(), pixelTable_, *onView_);
+  uploadPage(texture_.get(), texturePalette_, *onView_);
   const SDL_Rect page{0, 0, kAspectWidth, kAspectHeight};
   SDL_RenderCopy(renderer, texture_.get(), nullptr, &page);
 }
 
+// The bars around the page stay black from the blanking of each new surface; the page overwrites its own place.
+void WindowBackend::composeOnSurface() {
+  changed_.clear();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface || surface->format->BytesPerPixel != 4) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface->userdata != this) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surfacePalette_ = surfacePalette(surface->format);
+    scaler_.forget();
+    surface->userdata = this;
+    surfaceNew_ = true;
+  }
+  if (onView_) {
+    const PixelSurface pixels{static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+    for (const SurfaceRect& rect : scaler_.scale(*onView_, surfacePalette_, pixels))
+      changed_.push_back({rect.x, rect.y, rect.width, rect.height});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// A surface sends only what changed, unless it is new or the window needs all of it again.
+void WindowBackend::present(bool whole) {
+  if (renderer_) {
+    SDL_RenderPresent(renderer_.get());
+  } else if (whole || surfaceNew_) {
+    SDL_UpdateWindowSurface(window_.get());
+    surfaceNew_ = false;
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_.get(), changed_.data(), static_cast<int>(changed_.size()));
+  }
+}
+
 void WindowBackend::paint() {
   compose();
-  SDL_RenderPresent(renderer_.get());
+  present(true);
 }
 
 void WindowBackend::show(const Page& page) {
   onView_ = &page;
   compose();
-  pacer_.waitForSlot();
-  SDL_RenderPresent(renderer_.get());
-  pacer_.presented();
+  grid_.waitForSlot();
+  present(false);
 }
 
 void WindowBackend::close() {

@@ -6,9 +6,11 @@
 //   that fits the usable desktop, sharp on high-DPI screens; false, leaving nothing behind, when
 //   there is no graphical session here.
 // - show: the page fills the largest centred 4:3 rectangle of the drawable area, nearest-neighbour,
-//   black around it; it returns once the page is on screen, at the display's refresh where the
-//   renderer waits for it, else at 60 pages a second. The page on view is painted again after an
-//   expose or a resize, also while the program waits for a key.
+//   black around it; it returns once the page is on screen, on a fixed grid of 60 pages a second (and
+//   at the display's refresh after the slot, where the driver waits for it). Where GL would draw in
+//   software (no graphics card) the program scales the page into the window's own surface instead of
+//   going through SDL's renderer; QUENDARILUMEN_PRESENT=software or =gpu makes the choice. The page
+//   on view is painted again after an expose or a resize, also while the program waits for a key.
 // - collectReadyKeys and waitForKeys: printable characters by their code page 437 code (from text input, so no key arrives
 //   twice); Esc, Enter, Backspace and Tab by their codes; cursor and paging keys, Insert, Delete and the
 //   keypad with Num Lock off (centre key 76), and F1..F12 as 0 and the PC scan code; key repeat repeats;
