@@ -7,6 +7,8 @@ WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
 # The package groups scripts/install-deps adds to what building and running need; set per target.
 DEPS ?=
+# Set by make test: where the web build is, for the browser tests.
+WEB_TESTS ?=
 # A new build folder uses Ninja, which says nothing when there is nothing to do; one made before
 # keeps its generator.
 GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
@@ -22,7 +24,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DQUENDARILUMEN_WERROR=$(WERROR) -DQUENDARILUMEN_WEB_BUILD=$(abspath $(BUILD_WEB)) $(CMAKE_FLAGS) >/dev/null
+	  -DQUENDARILUMEN_WERROR=$(WERROR) $(WEB_TESTS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -37,7 +39,9 @@ run: configure
 	  cd data && ../$(BUILD)/bin/quendarilumen; \
 	fi
 
-test: DEPS = test
+# The browser tests drive the web build's page, so make test installs its tools before configuring.
+test: DEPS = test web
+test: WEB_TESTS = -DQUENDARILUMEN_WEB_BUILD=$(abspath $(BUILD_WEB))
 test: build web
 	@./scripts/run-tests $(BUILD) -j $(JOBS)
 	@./scripts/run-tests $(BUILD_WEB) -j $(JOBS)
