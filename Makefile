@@ -91,7 +91,7 @@ clean:
 BUILD_WEB ?= build-web
 WEB_PORT ?= 8640
 
-.PHONY: web web-serve
+.PHONY: web web-serve web-bench
 
 web:
 	@./scripts/install-deps web
@@ -102,3 +102,16 @@ web:
 # Serves the site on 127.0.0.1 and prints its address.
 web-serve: web
 	@node scripts/serve-site.mjs $(BUILD_WEB)/site $(WEB_PORT)
+
+# The page's sizes, first frame, pace and idle CPU, and its frame beside the native one, in one run;
+# not part of make test.
+web-bench: DEPS = bench
+web-bench: deps web
+	@cmake -S . -B $(BUILD)-bench $(call GENERATOR,$(BUILD)-bench) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUENDARILUMEN_BENCHMARKS=ON -DQUENDARILUMEN_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target quendarilumen_bench
+	@mkdir -p $(BUILD_WEB)/harness && cp -p tests/browser/package*.json tests/browser/*.mjs $(BUILD_WEB)/harness/
+	@cd $(BUILD_WEB)/harness && { [ node_modules/.installed -nt package-lock.json ] || \
+	  { npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed; }; }
+	@node $(BUILD_WEB)/harness/web_bench.mjs --site $(BUILD_WEB)/site --source . \
+	  --native-bench $(BUILD)-bench/bin/quendarilumen_bench --web-frame $(BUILD_WEB)/bin/quendarilumen_web_frame.js

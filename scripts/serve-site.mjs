@@ -28,8 +28,10 @@ export function serveSite(folder, port = 0) {
     }
     try {
       const body = await readFile(file);
+      // Cross-origin isolation: the page needs nothing from elsewhere, and its clock gets finer.
       response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
-                                "Cache-Control": "no-cache" });
+                                "Cache-Control": "no-cache", "Cross-Origin-Opener-Policy": "same-origin",
+                                "Cross-Origin-Embedder-Policy": "require-corp" });
       response.end(body);
     } catch {
       response.writeHead(404).end();

@@ -20,12 +20,12 @@ EM_JS(double, now, (), {
 });
 
 // Suspends until the next animation frame, then puts the RGBA page on the canvas.
-EM_ASYNC_JS(void, presentAtNextFrame, (const uint8_t* rgba, int width, int height, double workMs), {
+EM_ASYNC_JS(void, presentAtNextFrame, (const uint8_t* rgba, int width, int height, double frameMs, double convertMs), {
   await new Promise(resolve => requestAnimationFrame(resolve));
   if (Module.halted) await new Promise(() => {});
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   Module.canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (Module.onPage) Module.onPage(workMs);
+  if (Module.onPage) Module.onPage(frameMs, convertMs);
 });
 
 EM_JS(void, blankCanvas, (), {
@@ -85,8 +85,10 @@ class BrowserBackend : public PlatformBackend {
   }
 
   void show(const Page& page) override {
+    const double drawn = now();
     for (size_t index = 0; index < page.pixels.size(); ++index) rgba_[index] = palette_[page.pixels[index] & 0x0f];
-    presentAtNextFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), kScreenWidth, kScreenHeight, now() - workStart_);
+    presentAtNextFrame(reinterpret_cast<const uint8_t*>(rgba_.data()), kScreenWidth, kScreenHeight, drawn - workStart_,
+                       now() - drawn);
     workStart_ = now();
   }
 

@@ -8,8 +8,9 @@
 //   code point; Esc, Enter, Backspace and Tab by their codes 27, 13, 8, 9; an extended key as minus
 //   its scan code; kBreakEvent for a break request. After appending, the page calls wakeOnKey when
 //   the program has set it.
-// - onPage(workMs), onWaitForKey(waiting): optional; called as each page goes on view (with the time
-//   the program worked since the page before), and as a wait for a key begins and ends.
+// - onPage(frameMs, convertMs), onWaitForKey(waiting): optional; called as each page goes on view
+//   (with the time the program took for the frame since the page before, and the time the page took
+//   to become RGBA), and as a wait for a key begins and ends.
 // - halted: set when the page starts the program anew; this run then stays suspended for good.
 //
 // Implements:

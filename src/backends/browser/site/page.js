@@ -9,8 +9,9 @@
   const fileInput = document.getElementById("file");
 
   // What tests and scripts read: data-state on the body (loading, running, idle, ended) with
-  // data-status once ended, and these counters.
-  const report = { frames: 0, firstFrameAt: null, workMs: 0 };
+  // data-status once ended, and these counters: page swaps, the time of the first (from the start
+  // of navigation), and the program's time for its frames and for turning pages into RGBA.
+  const report = { frames: 0, firstFrameAt: null, frameMs: 0, convertMs: 0 };
   window.quendarilumen = report;
 
   const kBreakEvent = -256;
@@ -89,7 +90,8 @@
     message.textContent = "";
     report.frames = 0;
     report.firstFrameAt = null;
-    report.workMs = 0;
+    report.frameMs = 0;
+    report.convertMs = 0;
     setState("running");
     const run = {
       canvas,
@@ -98,10 +100,11 @@
       print: say,
       printErr: say,
       preRun: [() => placeCatalogue(run.FS)],
-      onPage(workMs) {
+      onPage(frameMs, convertMs) {
         if (run.shows++ === 0) return;  // start-up's blank page, before the first page swap
         report.frames += 1;
-        report.workMs += workMs;
+        report.frameMs += frameMs;
+        report.convertMs += convertMs;
         if (report.frames === 1) report.firstFrameAt = performance.now();
       },
       onWaitForKey(waiting) {
