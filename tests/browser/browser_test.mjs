@@ -3,7 +3,7 @@
 // pixel for pixel, with the recorder's pages for the same catalogue, command line and keys.
 //
 // usage: browser_test.mjs SCENARIO --site DIR --recorder PROGRAM --source DIR --work DIR
-//   SCENARIO: pages | query | catalogue | end | idle
+//   SCENARIO: pages | query | catalogue | end | touch | idle
 //
 // Most scenarios hold the page's animation frames and let them go one at a time, so the program
 // draws exactly the frames the recorder drew, with the keys joining at the same page swap, however
@@ -320,6 +320,25 @@ async function endScenario(browser) {
   expectNoProblems(page);
 }
 
+// On a touch screen the on-screen keys send the same codes; a key pressed on a keyboard hides them.
+async function touchScenario(browser) {
+  const reference = recorderRun({ catalogue: readFileSync(bundledCatalogue), keys: "@2 space down pgdn centre" });
+  const page = await browser.newPage();
+  page.setDefaultTimeout(kPatience);
+  await page.setViewport({ width: 800, height: 700, isMobile: true, hasTouch: true });
+  await page.evaluateOnNewDocument(frameGate);
+  await page.goto(`${site}index.html`);
+  await expectFrame(page, reference, 1, "the first page on a touch screen");
+  for (const code of [32, -80, -81, -76]) await page.tap(`#touch-keys button[data-key="${code}"]`);
+  for (let n = 2; n <= reference.pageCount; ++n) await expectFrame(page, reference, n, "after the on-screen keys");
+  await page.evaluate(() => window.frameGate.settled());
+  expect((await state(page)).state === "idle", "the page is not waiting for a key after the on-screen keys");
+  const shown = () => page.$eval("#touch-keys", keys => getComputedStyle(keys).display !== "none");
+  expect(await shown(), "no on-screen keys on a touch screen");
+  await page.keyboard.press("Shift");
+  expect(!(await shown()), "the on-screen keys stay after a key on a keyboard");
+}
+
 // Counts whatever the page asks the browser to run later.
 function scheduleCounter() {
   window.scheduled = 0;
@@ -360,7 +379,7 @@ async function idleScenario(browser) {
 }
 
 const scenarios = { pages: pagesScenario, query: queryScenario, catalogue: catalogueScenario, end: endScenario,
-                    idle: idleScenario };
+                    touch: touchScenario, idle: idleScenario };
 
 let site = "";
 
