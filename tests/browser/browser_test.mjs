@@ -349,7 +349,7 @@ function scheduleCounter() {
 }
 
 // With the view standing still the page draws nothing, schedules nothing and runs no script; a key
-// wakes it.
+// wakes it. A hidden tab pauses.
 async function idleScenario(browser) {
   const page = await browser.newPage();
   page.setDefaultTimeout(kPatience);
@@ -376,6 +376,18 @@ async function idleScenario(browser) {
   await page.waitForFunction(count => window.quendarilumen.frames > count, { polling: 100 }, after.frames);
   await waitForState(page, "idle");
   expect((await state(page)).frames === after.frames + 1, "one key while idle draws one frame");
+
+  // A hidden tab gets no animation frames, so a turning view pauses there and goes on when shown.
+  await page.keyboard.press("y");
+  await page.waitForFunction(count => window.quendarilumen.frames > count + 1, { polling: 100 }, after.frames + 1);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === "hidden", { polling: 100 });
+  const hidden = (await state(page)).frames;
+  await sleep(500);
+  expect((await state(page)).frames === hidden, "a hidden tab goes on drawing");
+  await page.bringToFront();
+  await page.waitForFunction(count => window.quendarilumen.frames > count, { polling: 100 }, hidden);
 }
 
 const scenarios = { pages: pagesScenario, query: queryScenario, catalogue: catalogueScenario, end: endScenario,
