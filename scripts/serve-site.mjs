@@ -20,9 +20,14 @@ const kTypes = {
 export function serveSite(folder, port = 0) {
   const root = path.resolve(folder);
   const server = createServer(async (request, response) => {
-    const urlPath = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    let urlPath = "";
+    try {
+      urlPath = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    } catch {
+      urlPath = "";  // a malformed escape names no file
+    }
     const file = path.join(root, urlPath.endsWith("/") ? urlPath + "index.html" : urlPath);
-    if (!file.startsWith(root + path.sep) || request.method !== "GET") {
+    if (!urlPath || !file.startsWith(root + path.sep) || (request.method !== "GET" && request.method !== "HEAD")) {
       response.writeHead(404).end();
       return;
     }
@@ -32,7 +37,7 @@ export function serveSite(folder, port = 0) {
       response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
                                 "Cache-Control": "no-cache", "Cross-Origin-Opener-Policy": "same-origin",
                                 "Cross-Origin-Embedder-Policy": "require-corp" });
-      response.end(body);
+      response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404).end();
     }
