@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +19,19 @@ size_t findLineStop(std::span<const char> bytes) {
   return endAt ? static_cast<size_t>(static_cast<const char*>(endAt) - bytes.data()) : returnAt;
 }
 
+// Without a ReadWait the file alone is waited for, as a blocking read would.
+bool waitForFileAlone(int descriptor) {
+  pollfd file{descriptor, POLLIN, 0};
+  poll(&file, 1, -1);
+  return true;
+}
+
 }  // namespace
 
-FileSource::FileSource(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+FileSource::FileSource(const std::filesystem::path& path, ReadWait* wait) : wait_(wait) {
+  do {
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0) openError_ = errno;
 }
 
@@ -42,9 +53,10 @@ Result<void> FileSource::opened() const {
 Result<size_t> FileSource::readSome(std::span<char> buffer) {
   if (descriptor_ < 0) return systemFailure("", openError_);
   for (;;) {
+    if (!(wait_ ? wait_->readable(descriptor_) : waitForFileAlone(descriptor_))) return Failure{"", kReadStopped};
     const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
     if (count >= 0) return static_cast<size_t>(count);
-    if (errno != EINTR) return systemFailure("", errno);
+    if (errno != EINTR && errno != EAGAIN) return systemFailure("", errno);
   }
 }
 

@@ -24,10 +24,21 @@ class ByteSource {
   virtual Result<size_t> readSome(std::span<char> buffer) = 0;
 };
 
-// A file opened read-only; closed with the source.
+// How a file source waits for its file, which may be slow or endless (a pipe, a device): the
+// program may have more to heed meanwhile than the file.
+class ReadWait {
+ public:
+  virtual ~ReadWait() = default;
+  // Returns true once descriptor has bytes to read, is at its end or has failed; false when the
+  // read is to stop instead.
+  virtual bool readable(int descriptor) = 0;
+};
+
+// A file opened read-only, closed with the source. It is opened without waiting (a pipe with no
+// writer yet would hold the open), and every read waits first: for the file alone, or through wait.
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(const std::filesystem::path& path);
+  explicit FileSource(const std::filesystem::path& path, ReadWait* wait = nullptr);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -41,7 +52,11 @@ class FileSource final : public ByteSource {
  private:
   int descriptor_ = -1;
   int openError_ = 0;
+  ReadWait* wait_;
 };
+
+// The failure of a read that its ReadWait stopped.
+inline constexpr const char* kReadStopped = "the read was stopped";
 
 inline constexpr size_t kReaderBufferSize = 64 * 1024;
 

@@ -54,8 +54,8 @@ std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path
   return found;
 }
 
-Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path) {
-  FileSource source(path);
+Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path, ReadWait* wait) {
+  FileSource source(path, wait);
   if (const Result<void> opened = source.opened(); !opened) return Failure{path.string(), opened.failure().reason};
   table.reserve(source.sizeHint() / kShortLineBytes + 1);
   CatalogueReader reader(source);
@@ -72,4 +72,4 @@ std::filesystem::path catalogueFilePath() {
   return path;
 }
 
-Result<void> loadCatalogue(StarTable& table) { return loadCatalogueFile(table, catalogueFilePath()); }
+Result<void> loadCatalogue(StarTable& table, ReadWait* wait) { return loadCatalogueFile(table, catalogueFilePath(), wait); }

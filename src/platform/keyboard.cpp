@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <poll.h>
+
 #include "state/precondition.h"
 
 void KeyQueue::pushFront(uint8_t code) {
@@ -7,6 +9,12 @@ void KeyQueue::pushFront(uint8_t code) {
     codes_.insert(codes_.begin() + 1, code);
   else
     codes_.push_front(code);
+}
+
+void KeyQueue::requestClose() {
+  if (closeRequested_) return;
+  closeRequested_ = true;
+  pushFront(kEscape);
 }
 
 uint8_t KeyQueue::pop() {
@@ -26,11 +34,27 @@ void Keyboard::waitForKey() {
   while (!keyWaiting()) source_.waitForKeys(queue_);
 }
 
+void KeySource::waitForReadable(int descriptor, KeyQueue& queue) {
+  collectReadyKeys(queue);
+  if (queue.breakPending() || queue.closeRequested()) return;
+  pollfd file{descriptor, POLLIN, 0};
+  poll(&file, 1, -1);  // an interrupted wait returns early, and the reader then simply waits again
+}
+
+void Keyboard::endOnBreak() {
+  if (!queue_.breakPending()) return;
+  queue_.clear();
+  throw BreakRequest{};
+}
+
 uint8_t Keyboard::readKey() {
   waitForKey();
-  if (queue_.breakPending()) {
-    queue_.clear();
-    throw BreakRequest{};
-  }
+  endOnBreak();
   return queue_.pop();
+}
+
+bool Keyboard::waitForReadable(int descriptor) {
+  source_.waitForReadable(descriptor, queue_);
+  endOnBreak();
+  return !queue_.closeRequested();
 }

@@ -22,9 +22,13 @@ class KeyQueue {
   // Puts a code ahead of everything queued (window closed, frame limit reached), but never between
   // an extended key's prefix and its scan code.
   void pushFront(uint8_t code);
+  // The window was closed (or asked to end): an Esc ahead of the queue, once, and a note that a
+  // load in progress reads as the end of the run.
+  void requestClose();
 
   bool hasKey() const { return breakPending_ || !codes_.empty(); }
   bool breakPending() const { return breakPending_; }
+  bool closeRequested() const { return closeRequested_; }
   // The oldest code; only when hasKey() and no break is pending.
   uint8_t pop();
   void clear() {
@@ -36,6 +40,7 @@ class KeyQueue {
  private:
   std::deque<uint8_t> codes_;
   bool breakPending_ = false;
+  bool closeRequested_ = false;
   bool prefixJustRead_ = false;
 };
 
@@ -47,6 +52,11 @@ class KeySource {
   virtual void collectReadyKeys(KeyQueue& queue) = 0;
   // Blocks, sleeping and never spinning, until at least one key has been added to the queue.
   virtual void waitForKeys(KeyQueue& queue) = 0;
+  // While the program reads a file: sleeps until descriptor has bytes to read (or is at its end or
+  // failed), or until a break request or a close request is in the queue; keys that arrive meanwhile
+  // join the queue. This one takes the keys that are ready and then waits for the file alone; a
+  // platform whose keys can arrive during the wait wakes for them too.
+  virtual void waitForReadable(int descriptor, KeyQueue& queue);
 };
 
 class Keyboard {
@@ -59,10 +69,16 @@ class Keyboard {
   void waitForKey();
   // The oldest key, waiting for one if there is none; throws BreakRequest after emptying the queue.
   uint8_t readKey();
+  // Waits until descriptor can be read, heeding the keys meanwhile: true then, false when the window
+  // was closed instead; throws BreakRequest after emptying the queue.
+  bool waitForReadable(int descriptor);
+  bool closeRequested() const { return queue_.closeRequested(); }
 
   KeyQueue& queue() { return queue_; }
 
  private:
+  void endOnBreak();
+
   KeySource& source_;
   KeyQueue queue_;
 };

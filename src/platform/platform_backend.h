@@ -32,6 +32,7 @@ class FirstAvailableBackend : public PlatformBackend {
   void abandon() override { chosen_->abandon(); }
   void collectReadyKeys(KeyQueue& queue) override { chosen_->collectReadyKeys(queue); }
   void waitForKeys(KeyQueue& queue) override { chosen_->waitForKeys(queue); }
+  void waitForReadable(int descriptor, KeyQueue& queue) override { chosen_->waitForReadable(descriptor, queue); }
 
  private:
   std::vector<std::unique_ptr<PlatformBackend>> candidates_;

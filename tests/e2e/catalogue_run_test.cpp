@@ -67,4 +67,33 @@ TEST(CatalogueRun, AnEmptyCatalogueStillRuns) {
   EXPECT_EQ(run.err, "");
 }
 
+// A catalogue that never ends, or that no one writes: a break request typed before the start (the
+// keys before the first @) ends the load, and so the run, without a frame and without the shut-down.
+struct EndlessCatalogue {
+  const char* name;
+  void (*make)(const std::filesystem::path& path);
+};
+
+void PrintTo(const EndlessCatalogue& catalogue, std::ostream* out) { *out << catalogue.name; }
+
+class EndlessLoad : public ::testing::TestWithParam<EndlessCatalogue> {};
+
+TEST_P(EndlessLoad, EndsOnABreakRequest) {
+  const ScratchFolder folder;
+  GetParam().make(folder / "vintelso.dat");
+  const ProcessResult run = traceRun(folder, "x break");
+  EXPECT_EQ(run.exitStatus, 255);
+  EXPECT_EQ(run.out, "openDisplay ok\n^C\n");
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, EndlessLoad, ::testing::Values(
+    EndlessCatalogue{"LinkToDevZero", [](const std::filesystem::path& path) {
+      std::filesystem::create_symlink("/dev/zero", path);
+    }},
+    EndlessCatalogue{"PipeWithoutAWriter", [](const std::filesystem::path& path) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,12 +1,16 @@
 // The viewer in a real terminal, as a person sees it: a tmux pane of a set size runs a shell, the
 // test types into it and reads the screen back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,7 +87,8 @@ class TmuxPane {
     return line.substr(static_cast<size_t>(column), length);
   }
 
-  bool waitFor(const std::function<bool()>& condition) const {
+  bool waitFor(const std::function<bool()>& condition) const { return waitUntil(condition); }
+  static bool waitUntil(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 200; ++attempt) {
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -128,12 +133,21 @@ class TerminalRun : public ::testing::Test {
     if (!std::filesystem::exists(QUENDARILUMEN_TMUX)) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // Starts the viewer from the pane's shell, recording the terminal's modes before and after.
-  void startViewer(const TmuxPane& pane) {
+  // Starts the viewer from the pane's shell, recording the terminal's modes before and after; setup
+  // runs in the viewer's own shell just before it (a trap, an environment variable).
+  void launchViewer(const TmuxPane& pane, const std::string& setup = "") {
     // In a subshell, which a suspend must stop along with the viewer for the shell to get the terminal back.
-    pane.enter(std::string("stty -g >before; (ulimit -c 0; sh -c 'echo $$ >pid; exec ") + QUENDARILUMEN_VIEWER +
+    pane.enter("stty -g >before; (ulimit -c 0; sh -c '" + setup + " echo $$ >pid; exec " + QUENDARILUMEN_VIEWER +
                "'; echo \"exit=$?\"; stty -g >after)");
+  }
+  void startViewer(const TmuxPane& pane, const std::string& setup = "") {
+    launchViewer(pane, setup);
     ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  }
+  // The display is open (the alternate screen on) and the catalogue loading.
+  void startLoadingViewer(const TmuxPane& pane) {
+    launchViewer(pane);
+    ASSERT_TRUE(pane.waitFor([&] { return pane.query("#{alternate_on}") == "1"; })) << pane.screenText();
   }
 
   pid_t viewerPid() const { return static_cast<pid_t>(std::stol(folder_.read("pid"))); }
@@ -240,10 +254,12 @@ TEST_F(TerminalRun, ScalesDownInASmallerTerminalAndFollowsResizes) {
   expectShellBack(pane, "exit=0");
 }
 
-TEST_F(TerminalRun, CtrlCIsTheBreakRequest) {
+// Also right after a flood of signals' notes, which redraws at most once a collection of them.
+TEST_F(TerminalRun, CtrlCIsTheBreakRequestEvenAfterAFloodOfSignals) {
   folder_.write("vintelso.dat", fixtureCatalogue());
   const TmuxPane pane(folder_, 80, 44);
   startViewer(pane);
+  for (int notice = 0; notice < 20000; ++notice) kill(viewerPid(), notice % 8 == 0 ? SIGCONT : SIGWINCH);
   pane.press("C-c");
   expectShellBack(pane, "exit=255");
   EXPECT_TRUE(pane.waitForLine("^C"));
@@ -270,26 +286,109 @@ TEST_F(TerminalRun, CtrlZSuspendsAndTheScreenComesBack) {
 struct SignalCase {
   const char* name;
   int signal;
-  const char* exitLine;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalSignal : public TerminalRun, public ::testing::WithParamInterface<SignalCase> {};
 
+// SIGINT is the break request (255); every other signal whose default action ends the process ends
+// it with that signal, the terminal put back first.
 TEST_P(TerminalSignal, LeavesTheTerminalAsItWas) {
   folder_.write("vintelso.dat", fixtureCatalogue());
   const TmuxPane pane(folder_, 80, 44);
   startViewer(pane);
-  ASSERT_EQ(kill(viewerPid(), GetParam().signal), 0);
-  expectShellBack(pane, GetParam().exitLine);
+  const int signal = GetParam().signal;
+  ASSERT_EQ(kill(viewerPid(), signal), 0);
+  expectShellBack(pane, "exit=" + std::to_string(signal == SIGINT ? 255 : 128 + signal));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, TerminalSignal, ::testing::Values(
-    SignalCase{"INT", SIGINT, "exit=255"}, SignalCase{"TERM", SIGTERM, "exit=143"},
-    SignalCase{"HUP", SIGHUP, "exit=129"}, SignalCase{"QUIT", SIGQUIT, "exit=131"},
-    SignalCase{"SEGV", SIGSEGV, "exit=139"}, SignalCase{"ABRT", SIGABRT, "exit=134"}),
+    SignalCase{"INT", SIGINT}, SignalCase{"TERM", SIGTERM}, SignalCase{"HUP", SIGHUP}, SignalCase{"QUIT", SIGQUIT},
+    SignalCase{"SEGV", SIGSEGV}, SignalCase{"ABRT", SIGABRT}, SignalCase{"BUS", SIGBUS}, SignalCase{"FPE", SIGFPE},
+    SignalCase{"ILL", SIGILL}, SignalCase{"TRAP", SIGTRAP}, SignalCase{"SYS", SIGSYS}, SignalCase{"USR1", SIGUSR1},
+    SignalCase{"USR2", SIGUSR2}, SignalCase{"ALRM", SIGALRM}, SignalCase{"PIPE", SIGPIPE},
+    SignalCase{"XCPU", SIGXCPU}, SignalCase{"XFSZ", SIGXFSZ}, SignalCase{"VTALRM", SIGVTALRM},
+    SignalCase{"PROF", SIGPROF}, SignalCase{"PWR", SIGPWR}, SignalCase{"IO", SIGIO}, SignalCase{"STKFLT", SIGSTKFLT},
+    SignalCase{"RTMIN", SIGRTMIN}, SignalCase{"RTMAX", SIGRTMAX}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A signal ignored when the viewer started (as nohup ignores SIGHUP) stays ignored.
+TEST_F(TerminalRun, ASignalIgnoredAtTheStartStaysIgnored) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane, "trap \"\" USR1 ALRM;");
+  ASSERT_EQ(kill(viewerPid(), SIGUSR1), 0);
+  ASSERT_EQ(kill(viewerPid(), SIGALRM), 0);
+  pane.press("x");
+  EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+}
+
+// True once the process has ended (gone, or a zombie its parent has not reaped yet).
+bool processEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  if (!std::getline(stat, fields)) return true;
+  const size_t state = fields.rfind(')');
+  return state == std::string::npos || fields.substr(state + 2, 1) == "Z";
+}
+
+// The terminal going away (the tmux server killed) ends the viewer whether it turns or waits for a
+// key, even with SIGHUP ignored, when nothing else would tell it.
+TEST_F(TerminalRun, AGoneTerminalEndsTheViewerTurningOrStill) {
+  for (const bool turning : {true, false}) {
+    SCOPED_TRACE(turning ? "turning" : "still");
+    folder_.write("vintelso.dat", fixtureCatalogue());
+    auto pane = std::make_unique<TmuxPane>(folder_, 80, 44);
+    startViewer(*pane, "trap \"\" HUP;");
+    const pid_t viewer = viewerPid();
+    if (!turning) pane->press("Space");
+    EXPECT_TRUE(pane->waitForText(5, 75, turning ? U"   1" : U"   0"));
+    pane.reset();  // kills the server, and with it the terminal
+    EXPECT_TRUE(TmuxPane::waitUntil([&] { return processEnded(viewer); }));
+  }
+}
+
+// A catalogue that never ends, or that no one writes: Ctrl-C ends the load, and the terminal is back.
+class TerminalEndlessLoad : public TerminalRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalEndlessLoad, EndsOnCtrlC) {
+  if (std::string(GetParam()) == "zero")
+    std::filesystem::create_symlink("/dev/zero", folder_ / "vintelso.dat");
+  else
+    ASSERT_EQ(mkfifo((folder_ / "vintelso.dat").c_str(), 0600), 0);
+  const TmuxPane pane(folder_, 80, 44);
+  startLoadingViewer(pane);
+  pane.press("C-c");
+  expectShellBack(pane, "exit=255");
+  EXPECT_TRUE(pane.waitForLine("^C"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, TerminalEndlessLoad, ::testing::Values("zero", "pipe"));
+
+// Keys typed while the catalogue still loads wait for the first frames.
+TEST_F(TerminalRun, KeysTypedDuringTheLoadReachTheFirstFrames) {
+  ASSERT_EQ(mkfifo((folder_ / "vintelso.dat").c_str(), 0600), 0);
+  const TmuxPane pane(folder_, 80, 44);
+  startLoadingViewer(pane);
+  pane.press("x");
+  pane.press("Down");
+  int writer = -1;
+  ASSERT_TRUE(pane.waitFor([&] {
+    writer = open((folder_ / "vintelso.dat").c_str(), O_WRONLY | O_NONBLOCK);  // once the viewer reads
+    return writer >= 0;
+  }));
+  const std::string text = fixtureCatalogue();
+  EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(writer);
+  ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  EXPECT_TRUE(pane.waitForText(10, 50, U"Star 2")) << pane.screenText();
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+}
 
 // Catalogue texts are untrusted: their control bytes reach the terminal only as glyphs.
 TEST_F(TerminalRun, NeverSendsCatalogueBytesRaw) {

@@ -100,6 +100,9 @@ class Child {
   void resume() {
     if (pid_ > 0 && !status_) kill(pid_, SIGCONT);
   }
+  void send(int signal) {
+    if (pid_ > 0 && !status_) kill(pid_, signal);
+  }
 
   std::optional<int> waitForExit(Clock::duration patience) {
     for (const auto end = Clock::now() + patience; Clock::now() < end; std::this_thread::sleep_for(20ms))
@@ -218,6 +221,11 @@ class WindowRun : public ::testing::TestWithParam<const char*> {
     const std::string suppressions = sourcePath("tests/window/lsan-system-libraries.supp").string();
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
     scratch.write("vintelso.dat", kCatalogue);
+  }
+
+  void loadForEver() {
+    std::filesystem::remove(scratch / "vintelso.dat");
+    std::filesystem::create_symlink("/dev/zero", scratch / "vintelso.dat");
   }
 
   void startViewer() {
@@ -351,5 +359,24 @@ TEST_P(WindowRun, CtrlPauseIsTheBreakRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Presenting, WindowRun, ::testing::Values("software", "gpu"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A catalogue that never ends: the window is up while it loads, and a break request or a close (SDL
+// turns SIGTERM and SIGINT into one, as it does the close button) ends the program all the same.
+TEST_P(WindowRun, AnEndlessLoadEndsOnCtrlPause) {
+  loadForEver();
+  startViewer();
+  type({"ctrl+Pause"});
+  EXPECT_EQ(viewer_.waitForExit(kPatience), 255);
+  EXPECT_EQ(scratch.read("out"), "^C\n");
+}
+
+TEST_P(WindowRun, AnEndlessLoadEndsOnAClose) {
+  loadForEver();
+  startViewer();
+  viewer_.send(SIGTERM);
+  EXPECT_EQ(viewer_.waitForExit(kPatience), 0);
+  EXPECT_EQ(scratch.read("out"), "");
+  EXPECT_EQ(scratch.read("err"), "");
+}
 
 }  // namespace

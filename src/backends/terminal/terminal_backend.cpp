@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "backends/terminal/terminal_cells.h"
 #include "backends/terminal/terminal_keys.h"
@@ -33,11 +35,31 @@ constexpr auto kShowInterval = std::chrono::microseconds(1'000'000 / 60);
 
 // Signals that only leave a note for the key reader.
 constexpr std::array kNoticeSignals = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
-// Signals that end the process: the terminal is put back from inside the handler, then they take
-// their default course.
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// Held back while a page is written, so that no escape sequence is cut in half.
-constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+// Signals whose default action ends the process (SIGINT aside, which is the break request), the
+// real-time ones too: the terminal is put back from inside the handler, then they take their
+// default course. Faults come from the code itself and are never held back.
+constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+constexpr std::array kOtherEndingSignals = {SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE,
+                                            SIGALRM, SIGSTKFLT, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                                            SIGIO,   SIGPWR};
+
+std::vector<int> endingSignals() {
+  std::vector<int> signals(kFaultSignals.begin(), kFaultSignals.end());
+  signals.insert(signals.end(), kOtherEndingSignals.begin(), kOtherEndingSignals.end());
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+// Held back while a page is written, so that no escape sequence is cut in half: every signal that
+// ends the program or breaks into it from outside.
+sigset_t heldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  for (const int signal : kOtherEndingSignals) sigaddset(&held, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&held, signal);
+  return held;
+}
 
 // The state a signal handler reads. A handler can reach nothing but static storage, so this one
 // record, filled before the handlers go in, is the only such state of the program.
@@ -57,22 +79,37 @@ void noteSignal(int signal) {
   errno = savedErrno;
 }
 
-// Async-signal-safe: only write, tcsetattr and raise.
-void endBySignal(int signal) {
+// Async-signal-safe: only write and tcsetattr.
+void putTerminalBack() {
   [[maybe_unused]] const ssize_t written =
       write(gSignalShared.terminalFd, gSignalShared.restore.data(), gSignalShared.restoreLength);
   tcsetattr(gSignalShared.terminalFd, TCSANOW, &gSignalShared.modes);
+}
+
+void endBySignal(int signal) {
+  putTerminalBack();
   // SA_RESETHAND has put the default action back; the signal is delivered once the handler returns.
   raise(signal);
+}
+
+// A terminal that has gone (its emulator closed, the connection dropped) reads as EOF or EIO and
+// polls as hung up for ever, whatever the program is doing: that ends it as a hang-up does.
+[[noreturn]] void endAsHangUp() {
+  raise(SIGHUP);
+  // SIGHUP was ignored when the program started (nohup); with its terminal gone it ends all the same.
+  putTerminalBack();
+  _exit(128 + SIGHUP);
+}
+
+void endIfHungUp(short events) {
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) endAsHangUp();
 }
 
 // Blocks the held signals for as long as it lives.
 class SignalHold {
  public:
   SignalHold() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int signal : kHeldSignals) sigaddset(&held, signal);
+    const sigset_t held = heldSignals();
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -122,6 +159,13 @@ std::optional<NamedKey> namedKey(int key) {
   }
 }
 
+// What the notes and keys of one collection ask of the screen.
+struct ScreenWork {
+  bool suspend = false;
+  bool resize = false;
+  bool redraw = false;
+};
+
 class TerminalBackend : public PlatformBackend {
  public:
   ~TerminalBackend() override { close(); }
@@ -133,6 +177,7 @@ class TerminalBackend : public PlatformBackend {
   void abandon() override { close(); }
   void collectReadyKeys(KeyQueue& queue) override;
   void waitForKeys(KeyQueue& queue) override;
+  void waitForReadable(int descriptor, KeyQueue& queue) override;
 
  private:
   enum class ColourMode { None, Eight, Sixteen };
@@ -154,9 +199,10 @@ class TerminalBackend : public PlatformBackend {
   void leaveScreen();
   void suspend();
 
-  void takeNotices(KeyQueue& queue);
-  void readKeys(KeyQueue& queue);
-  void apply(const TerminalKey& key, KeyQueue& queue);
+  void takeNotices(KeyQueue& queue, ScreenWork& work);
+  void readKeys(KeyQueue& queue, ScreenWork& work);
+  void apply(const TerminalKey& key, KeyQueue& queue, ScreenWork& work);
+  void doScreenWork(const ScreenWork& work);
   bool inputWithin(int milliseconds);
   void waitForInput();
 
@@ -170,7 +216,7 @@ class TerminalBackend : public PlatformBackend {
   std::array<std::array<short, 3>, kPaletteSize> savedPalette_{};
   std::string originalColours_;  // the terminal's own reset of its palette, where it has one
   std::string clearScreen_ = "\x1b[H\x1b[2J";
-  std::array<struct sigaction, kNoticeSignals.size() + kEndingSignals.size()> previousActions_{};
+  std::vector<std::pair<int, struct sigaction>> previousActions_;  // of the signals given handlers
   const Page* lastPage_ = nullptr;  // valid until the next show or close, kept for redraws
   const Page blankPage_{};          // on view before the first show
   TerminalKeyDecoder decoder_;
@@ -195,23 +241,24 @@ void TerminalBackend::closeNoticePipe() {
   noticeRead_ = gSignalShared.noticeWrite = -1;
 }
 
-// Before curses starts, so that it leaves these signals to us and installs no handlers of its own.
+// Before curses starts, so that it leaves these signals to us and installs no handlers of its own. A
+// signal that was ignored when the program started (nohup, a background job) stays ignored.
 void TerminalBackend::installHandlers() {
-  size_t slot = 0;
-  struct sigaction action{};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = noteSignal;
-  action.sa_flags = SA_RESTART;
-  for (const int signal : kNoticeSignals) sigaction(signal, &action, &previousActions_[slot++]);
-  action.sa_handler = endBySignal;
-  action.sa_flags = SA_RESETHAND;
-  for (const int signal : kEndingSignals) sigaction(signal, &action, &previousActions_[slot++]);
+  const auto install = [this](int signal, void (*handler)(int), int flags) {
+    struct sigaction action{}, previous{};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    if (sigaction(signal, &action, nullptr) == 0) previousActions_.emplace_back(signal, previous);
+  };
+  for (const int signal : kNoticeSignals) install(signal, noteSignal, SA_RESTART);
+  for (const int signal : endingSignals()) install(signal, endBySignal, SA_RESETHAND);
 }
 
 void TerminalBackend::removeHandlers() {
-  size_t slot = 0;
-  for (const int signal : kNoticeSignals) sigaction(signal, &previousActions_[slot++], nullptr);
-  for (const int signal : kEndingSignals) sigaction(signal, &previousActions_[slot++], nullptr);
+  for (const auto& [signal, previous] : previousActions_) sigaction(signal, &previous, nullptr);
+  previousActions_.clear();
 }
 
 void TerminalBackend::setUpColours() {
@@ -409,30 +456,41 @@ void TerminalBackend::suspend() {
   redrawAll();
 }
 
-void TerminalBackend::takeNotices(KeyQueue& queue) {
-  unsigned char notices[64];
-  ssize_t count;
-  while ((count = read(noticeRead_, notices, sizeof notices)) > 0) {
+// A burst of signals leaves a note each: all are read, and each kind is acted on once.
+void TerminalBackend::takeNotices(KeyQueue& queue, ScreenWork& work) {
+  unsigned char notices[4096];
+  ssize_t count = 0;
+  // The pipe holds at most 64 KB of notes; a sender still going is heard at the next collection.
+  for (int piece = 0; piece < 16 && (count = read(noticeRead_, notices, sizeof notices)) > 0; ++piece) {
     for (ssize_t i = 0; i < count; ++i) {
       switch (notices[i]) {
         case SIGINT: queue.pushBreak(); break;
-        case SIGTSTP: suspend(); break;
-        case SIGCONT: redrawAll(); break;
-        case SIGWINCH: followResize(); break;
+        case SIGTSTP: work.suspend = true; break;
+        case SIGCONT: work.redraw = true; break;
+        case SIGWINCH: work.resize = true; break;
         default: break;
       }
     }
   }
 }
 
-void TerminalBackend::apply(const TerminalKey& key, KeyQueue& queue) {
+void TerminalBackend::apply(const TerminalKey& key, KeyQueue& queue, ScreenWork& work) {
   switch (key.kind) {
     case TerminalKey::Kind::Code: queue.push(key.value); break;
     case TerminalKey::Kind::Extended: queue.pushExtended(key.value); break;
     case TerminalKey::Kind::Break: queue.pushBreak(); break;
-    case TerminalKey::Kind::Suspend: suspend(); break;
-    case TerminalKey::Kind::Redraw: redrawAll(); break;
+    case TerminalKey::Kind::Suspend: work.suspend = true; break;
+    case TerminalKey::Kind::Redraw: work.redraw = true; break;
   }
+}
+
+// Once for all the notes and keys of one collection.
+void TerminalBackend::doScreenWork(const ScreenWork& work) {
+  if (work.suspend) suspend();  // which redraws on the way back
+  if (work.resize)
+    followResize();
+  else if (work.redraw && !work.suspend)
+    redrawAll();
 }
 
 bool TerminalBackend::inputWithin(int milliseconds) {
@@ -440,7 +498,7 @@ bool TerminalBackend::inputWithin(int milliseconds) {
   return poll(&input, 1, milliseconds) > 0;
 }
 
-void TerminalBackend::readKeys(KeyQueue& queue) {
+void TerminalBackend::readKeys(KeyQueue& queue, ScreenWork& work) {
   std::vector<TerminalKey> keys;
   for (;;) {
     const int key = wgetch(stdscr);
@@ -453,21 +511,36 @@ void TerminalBackend::readKeys(KeyQueue& queue) {
     if (key >= 0 && key <= 0xff) decoder_.feedByte(static_cast<uint8_t>(key), keys);
     else if (const auto named = namedKey(key)) decoder_.feedKey(*named, keys);
   }
-  for (const TerminalKey& key : keys) apply(key, queue);
+  for (const TerminalKey& key : keys) apply(key, queue, work);
 }
 
 // Sleeps until a key or a signal's note arrives.
 void TerminalBackend::waitForInput() {
   std::array<pollfd, 2> inputs{{{STDIN_FILENO, POLLIN, 0}, {noticeRead_, POLLIN, 0}}};
   poll(inputs.data(), inputs.size(), -1);
-  // A hung-up terminal reports POLLHUP for ever: end as a hang-up would.
-  if (inputs[0].revents & (POLLHUP | POLLERR | POLLNVAL)) raise(SIGHUP);
+  endIfHungUp(inputs[0].revents);
 }
 
 void TerminalBackend::collectReadyKeys(KeyQueue& queue) {
   if (!open_) return;
-  takeNotices(queue);
-  readKeys(queue);
+  // Every frame, turning or not, so that a gone terminal is noticed at once.
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) > 0) endIfHungUp(input.revents);
+  ScreenWork work;
+  takeNotices(queue, work);
+  readKeys(queue, work);
+  doScreenWork(work);
+}
+
+// Sleeps on the file, the keys and the signals' notes together.
+void TerminalBackend::waitForReadable(int descriptor, KeyQueue& queue) {
+  if (!open_) return KeySource::waitForReadable(descriptor, queue);
+  std::array<pollfd, 3> inputs{{{descriptor, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {noticeRead_, POLLIN, 0}}};
+  for (;;) {
+    collectReadyKeys(queue);
+    if (queue.breakPending()) return;
+    if (poll(inputs.data(), inputs.size(), -1) > 0 && inputs[0].revents != 0) return;
+  }
 }
 
 void TerminalBackend::waitForKeys(KeyQueue& queue) {

@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr int kAspectWidth = 640;
 constexpr int kAspectHeight = 480;
 constexpr int kPreferredWidth = 1280;
 constexpr int kSmallestWidth = 320;
+constexpr int kEventLookMs = 100;
 
 // ---- Choosing to open ----
 
@@ -249,6 +251,7 @@ class WindowBackend : public PlatformBackend {
   void abandon() override { close(); }
   void collectReadyKeys(KeyQueue& queue) override;
   void waitForKeys(KeyQueue& queue) override;
+  void waitForReadable(int descriptor, KeyQueue& queue) override;
 
  private:
   bool makeWindow();
@@ -410,7 +413,7 @@ void WindowBackend::close() {
 
 void WindowBackend::handle(const SDL_Event& event, KeyQueue& queue) {
   switch (event.type) {
-    case SDL_QUIT: queue.pushFront(kEscape); break;
+    case SDL_QUIT: queue.requestClose(); break;
     case SDL_TEXTINPUT: pushText(event.text.text, queue); break;
     case SDL_KEYDOWN: pushKeyDown(event.key.keysym, queue); break;
     case SDL_RENDER_TARGETS_RESET: paint(); break;
@@ -430,6 +433,17 @@ void WindowBackend::handle(const SDL_Event& event, KeyQueue& queue) {
 void WindowBackend::collectReadyKeys(KeyQueue& queue) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, queue);
+}
+
+// SDL offers no wait on its events and a descriptor together, so while the file has nothing the
+// events are looked at every tenth of a second: a close or a break acts well within half a second.
+void WindowBackend::waitForReadable(int descriptor, KeyQueue& queue) {
+  pollfd file{descriptor, POLLIN, 0};
+  for (;;) {
+    collectReadyKeys(queue);
+    if (queue.breakPending() || queue.closeRequested()) return;
+    if (poll(&file, 1, kEventLookMs) != 0) return;  // readable, or interrupted: the reader looks again
+  }
 }
 
 void WindowBackend::waitForKeys(KeyQueue& queue) {
