@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include "backends/common/page_scaling.h"
+#if QUENDARILUMEN_BENCH_TERMINAL
+#include "backends/terminal/terminal_cells.h"
+#endif
 #include "bench_names.h"
 #include "catalogue/load_catalogue.h"
 #include "floor_summary.h"
@@ -207,6 +210,15 @@ void benchWindowSurface(benchmark::State& state, const std::filesystem::path& pa
   }
 }
 
+#if QUENDARILUMEN_BENCH_TERMINAL
+// The terminal's layout of one page at 200 x 60: what it works out for every frame before curses.
+void benchTerminalLayout(benchmark::State& state, const std::filesystem::path& path) {
+  DrawingSetup setup(path);
+  const Page page = framePage(setup);
+  for (auto _ : state) benchmark::DoNotOptimize(layoutPage(page, 200, 60).cells.data());
+}
+#endif
+
 // Repeated and interleaved so that a busy moment of the machine falls on floors and figures alike.
 std::vector<char*> withDefaultFlags(int argc, char** argv, std::vector<std::string>& storage) {
   storage = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
@@ -239,6 +251,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(kFromCharsGenerated, benchFromChars, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kLoadGenerated, benchLoad, generated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(kWindowSurface, benchWindowSurface, bundled)->Unit(benchmark::kMicrosecond);
+#if QUENDARILUMEN_BENCH_TERMINAL
+  benchmark::RegisterBenchmark(kTerminalLayout, benchTerminalLayout, bundled)->Unit(benchmark::kMicrosecond);
+#endif
 
   std::vector<std::string> flagStorage;
   std::vector<char*> arguments = withDefaultFlags(argc, argv, flagStorage);

@@ -13,3 +13,4 @@ inline constexpr const char* kTableWalkGenerated = "table_walk_65535";
 inline constexpr const char* kFromCharsGenerated = "from_chars_65535x4";
 inline constexpr const char* kLoadGenerated = "load_65535";
 inline constexpr const char* kWindowSurface = "window_surface_1280x960";
+inline constexpr const char* kTerminalLayout = "terminal_layout_200x60";

@@ -254,6 +254,26 @@ TEST_F(TerminalRun, ScalesDownInASmallerTerminalAndFollowsResizes) {
   expectShellBack(pane, "exit=0");
 }
 
+// Frames send curses only the cells that changed: after a turn, the screen must be what putting the
+// whole page there shows, which a resize forces (there and back, so the size is the same).
+TEST_F(TerminalRun, AfterTurningTheScreenIsTheWholePageAsARepaintShowsIt) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  pane.press("x");  // pitch as well as yaw, so that every dot moves
+  ASSERT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  pane.press("Space");
+  ASSERT_TRUE(pane.waitForText(5, 75, U"   0")) << pane.screenText();
+  const std::string afterTurning = pane.screenText();
+  pane.tmux({"resize-window", "-t", "view", "-x", "82", "-y", "44"});  // the page one column to the right
+  ASSERT_TRUE(pane.waitForText(0, 28, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  pane.tmux({"resize-window", "-t", "view", "-x", "80", "-y", "44"});
+  EXPECT_TRUE(pane.waitFor([&] { return pane.screenText() == afterTurning; }))
+      << "after turning:\n" << afterTurning << "\nrepainted:\n" << pane.screenText();
+  pane.press("Escape");
+  expectShellBack(pane, "exit=0");
+}
+
 // Also right after a flood of signals' notes, which redraws at most once a collection of them.
 TEST_F(TerminalRun, CtrlCIsTheBreakRequestEvenAfterAFloodOfSignals) {
   folder_.write("vintelso.dat", fixtureCatalogue());

@@ -13,25 +13,21 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "backends/common/frame_grid.h"
 #include "backends/terminal/terminal_cells.h"
 #include "backends/terminal/terminal_keys.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kEscapeDelayMs = 50;
-constexpr auto kShowInterval = std::chrono::microseconds(1'000'000 / 60);
 
 // Signals that only leave a note for the key reader.
 constexpr std::array kNoticeSignals = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
@@ -193,7 +189,6 @@ class TerminalBackend : public PlatformBackend {
 
   void render();
   void putCell(int column, int row, const TerminalCell& cell);
-  void paceShows();
   void redrawAll();
   void followResize();
   void leaveScreen();
@@ -220,7 +215,10 @@ class TerminalBackend : public PlatformBackend {
   const Page* lastPage_ = nullptr;  // valid until the next show or close, kept for redraws
   const Page blankPage_{};          // on view before the first show
   TerminalKeyDecoder decoder_;
-  Clock::time_point nextShow_{};
+  // What the curses screen holds, cell by cell, as last put there; empty when that is not known (before
+  // the first page). Only the cells that differ from it go to curses.
+  CellGrid onScreen_;
+  FrameGrid grid_;
 };
 
 bool TerminalBackend::openNoticePipe() {
@@ -335,6 +333,11 @@ bool TerminalBackend::open() {
     return false;
   }
   const SignalHold hold;
+  // Until a screen has once been ended and taken back, curses writes its output out at every cursor
+  // move (as for a program that moves the cursor by terminfo alone): some 85 writes a frame, where
+  // there is otherwise one. So it is ended at once; the first refresh below takes it back, and the
+  // bytes of both go out together with that refresh.
+  endwin();
   set_escdelay(kEscapeDelayMs);
   raw();
   noecho();
@@ -343,6 +346,8 @@ bool TerminalBackend::open() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
+  // A page is written whole: no polling of the keyboard in the middle of it to cut it short.
+  typeahead(-1);
   curs_set(0);
   setUpColours();
   if (const std::string clear = capability("clear"); !clear.empty()) clearScreen_ = clear;
@@ -351,7 +356,7 @@ bool TerminalBackend::open() {
   wnoutrefresh(stdscr);
   doupdate();
   open_ = true;
-  nextShow_ = Clock::now();
+  onScreen_ = CellGrid{};
   return true;
 }
 
@@ -378,16 +383,10 @@ void TerminalBackend::restoreTextScreen() {
   std::fflush(stdout);
 }
 
-void TerminalBackend::paceShows() {
-  const Clock::time_point now = Clock::now();
-  if (now < nextShow_) std::this_thread::sleep_until(nextShow_);
-  nextShow_ = std::max(now, nextShow_) + kShowInterval;
-}
-
 void TerminalBackend::show(const Page& page) {
   if (!open_) return;
   lastPage_ = &page;
-  paceShows();
+  grid_.waitForSlot();
   render();
 }
 
@@ -406,10 +405,23 @@ void TerminalBackend::putCell(int column, int row, const TerminalCell& cell) {
 void TerminalBackend::render() {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  const CellGrid grid = layoutPage(lastPage_ ? *lastPage_ : blankPage_, columns, rows);
+  CellGrid grid = layoutPage(lastPage_ ? *lastPage_ : blankPage_, columns, rows);
+  const bool known = onScreen_.columns == grid.columns && onScreen_.rows == grid.rows;
   const SignalHold hold;
-  for (int row = 0; row < grid.rows; ++row)
-    for (int column = 0; column < grid.columns; ++column) putCell(column, row, grid.at(column, row));
+  for (int row = 0; row < grid.rows; ++row) {
+    // A blank shows nothing of its colour, so it takes that of the glyph before it in its row: curses
+    // then need not switch colours at it, wherever a run of cells it writes begins and ends.
+    uint8_t colourBefore = 0;
+    for (int column = 0; column < grid.columns; ++column) {
+      TerminalCell& cell = grid.at(column, row);
+      if (cell.glyph == U' ')
+        cell.colour = colourBefore;
+      else
+        colourBefore = cell.colour;
+      if (!known || !(cell == onScreen_.at(column, row))) putCell(column, row, cell);
+    }
+  }
+  onScreen_ = std::move(grid);
   wnoutrefresh(stdscr);
   doupdate();
 }

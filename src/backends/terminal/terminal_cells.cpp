@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstring>
+#include <span>
 
 #include "backends/common/code_page.h"
 
@@ -19,9 +20,16 @@ constexpr int kLayoutHeight = kPageRows * kGlyphSize;
 // A cell shows one colour for all its dots. Coloured dots (the selection boxes, entry 1) outrank the
 // white and grey of plain stars, which would otherwise hide every marker; then the brighter one wins.
 int dotRank(uint8_t colour) {
-  const Rgb& rgb = kPalette[colour & 0x0f];
-  const bool grey = rgb.red == rgb.green && rgb.green == rgb.blue;
-  return (grey ? 0 : 1 << 20) + 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue;
+  static const std::array<int, kPaletteSize> ranks = [] {
+    std::array<int, kPaletteSize> byColour{};
+    for (size_t colour = 0; colour < byColour.size(); ++colour) {
+      const Rgb& rgb = kPalette[colour];
+      const bool grey = rgb.red == rgb.green && rgb.green == rgb.blue;
+      byColour[colour] = (grey ? 0 : 1 << 20) + 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue;
+    }
+    return byColour;
+  }();
+  return ranks[colour & 0x0f];
 }
 
 uint8_t brighter(uint8_t a, uint8_t b) { return dotRank(b) > dotRank(a) ? b : a; }
@@ -35,40 +43,84 @@ Area pageArea(int columns, int rows) {
   return {(columns - used) / 2, (rows - usedRows) / 2, used, usedRows};
 }
 
-// Text cells by row and column of their pixels; a later cell at the same place replaces an earlier one.
-using TextRows = std::map<int, std::map<int, TextCell>>;
-
-TextRows collectTexts(const Page& page) {
-  TextRows texts;
-  for (const TextCell& cell : page.textCells) texts[cell.y][cell.x] = cell;
+// The page's text cells by row, then column, of their pixels; of cells at one place only the one
+// drawn last stays.
+std::vector<TextCell> sortedTexts(const Page& page) {
+  std::vector<TextCell> cells = page.textCells;
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const TextCell& a, const TextCell& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+  std::vector<TextCell> texts;
+  for (const TextCell& cell : cells) {
+    if (!texts.empty() && texts.back().x == cell.x && texts.back().y == cell.y)
+      texts.back() = cell;
+    else
+      texts.push_back(cell);
+  }
   return texts;
 }
 
-// A glyph's cell hides the dots under it, wherever its text ends up.
-std::vector<bool> textMask(const Page& page) {
-  std::vector<bool> mask(static_cast<size_t>(kScreenWidth) * kScreenHeight, false);
-  for (const TextCell& cell : page.textCells)
-    for (int y = cell.y; y < cell.y + kGlyphSize && y < kScreenHeight; ++y)
-      for (int x = cell.x; x < cell.x + kGlyphSize && x < kScreenWidth; ++x)
-        mask[static_cast<size_t>(y) * kScreenWidth + x] = true;
+// A glyph's cell hides the dots under it, wherever its text ends up: one bit a pixel, a row of the
+// page in kMaskWords words.
+constexpr int kMaskWords = kScreenWidth / 64;
+
+std::vector<uint64_t> textMask(const Page& page) {
+  std::vector<uint64_t> mask(static_cast<size_t>(kMaskWords) * kScreenHeight, 0);
+  for (const TextCell& cell : page.textCells) {
+    // A whole cell lies on the page (drawText draws no other), its eight bits in one word or two.
+    const size_t word = static_cast<size_t>(cell.x / 64), shift = static_cast<size_t>(cell.x % 64);
+    for (int y = cell.y; y < cell.y + kGlyphSize; ++y) {
+      uint64_t* row = mask.data() + static_cast<size_t>(y) * kMaskWords;
+      row[word] |= uint64_t{0xff} << shift;
+      if (shift > 64 - kGlyphSize) row[word + 1] |= uint64_t{0xff} >> (64 - shift);
+    }
+  }
   return mask;
 }
 
-void drawDots(const Page& page, const Area& area, CellGrid& grid) {
-  const std::vector<bool> mask = textMask(page);
-  std::vector<uint8_t> bits(static_cast<size_t>(area.columns * area.rows), 0);
-  std::vector<uint8_t> colours(bits.size(), 0);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const int dotRow = y * 4 * area.rows / kLayoutHeight;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
-      if (page.pixels[at] == 0 || mask[at]) continue;
-      const int dotColumn = x * 2 * area.columns / kScreenWidth;
-      const size_t cell = static_cast<size_t>((dotRow / 4) * area.columns + dotColumn / 2);
-      bits[cell] |= kBrailleBits[dotColumn % 2][dotRow % 4];
-      colours[cell] = brighter(colours[cell], page.pixels[at]);
+// The mask bits of the eight pixels from x on, x a multiple of 8, the first in the lowest bit.
+unsigned maskByte(const std::vector<uint64_t>& mask, int x, int y) {
+  return static_cast<unsigned>(mask[static_cast<size_t>(y) * kMaskWords + static_cast<size_t>(x / 64)] >> (x % 64)) & 0xff;
+}
+
+// The dot column (row) of each page column (row), for an area of the given cells.
+std::vector<int> dotIndices(int pixels, int dotsPerCell, int cells, int layoutPixels) {
+  std::vector<int> dots(static_cast<size_t>(pixels));
+  for (int pixel = 0; pixel < pixels; ++pixel) dots[static_cast<size_t>(pixel)] = pixel * dotsPerCell * cells / layoutPixels;
+  return dots;
+}
+
+// The lit pixels of one page row that no glyph hides, as dots of their cells. Most of a row is
+// black, so it is looked at in blocks of 32 pixels, then words of 8, before any pixel on its own.
+void addRowDots(const uint8_t* row, int y, const std::vector<uint64_t>& mask, const std::vector<int>& dotColumns,
+                int dotRow, const Area& area, std::vector<uint8_t>& bits, std::vector<uint8_t>& colours) {
+  constexpr int kBlock = 32;
+  for (int block = 0; block < kScreenWidth; block += kBlock) {
+    std::array<uint64_t, kBlock / 8> words;
+    std::memcpy(words.data(), row + block, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+    for (int word = block; word < block + kBlock; word += 8) {
+      const unsigned hidden = maskByte(mask, word, y);
+      if (words[static_cast<size_t>(word - block) / 8] == 0 || hidden == 0xff) continue;
+      for (int x = word; x < word + 8; ++x) {
+        if (row[x] == 0 || (hidden >> (x - word)) & 1) continue;
+        const int dotColumn = dotColumns[static_cast<size_t>(x)];
+        const size_t cell = static_cast<size_t>((dotRow / 4) * area.columns + dotColumn / 2);
+        bits[cell] |= kBrailleBits[dotColumn % 2][dotRow % 4];
+        colours[cell] = brighter(colours[cell], row[x]);
+      }
     }
   }
+}
+
+void drawDots(const Page& page, const Area& area, CellGrid& grid) {
+  const std::vector<uint64_t> mask = textMask(page);
+  const std::vector<int> dotColumns = dotIndices(kScreenWidth, 2, area.columns, kScreenWidth);
+  const std::vector<int> dotRows = dotIndices(kScreenHeight, 4, area.rows, kLayoutHeight);
+  std::vector<uint8_t> bits(static_cast<size_t>(area.columns * area.rows), 0);
+  std::vector<uint8_t> colours(bits.size(), 0);
+  for (int y = 0; y < kScreenHeight; ++y)
+    addRowDots(page.pixels.data() + static_cast<size_t>(y) * kScreenWidth, y, mask, dotColumns,
+               dotRows[static_cast<size_t>(y)], area, bits, colours);
   for (int row = 0; row < area.rows; ++row)
     for (int column = 0; column < area.columns; ++column) {
       const size_t cell = static_cast<size_t>(row * area.columns + column);
@@ -92,49 +144,48 @@ std::vector<int> spreadApart(const std::vector<int>& ideal, const std::vector<in
   return starts;
 }
 
-struct TextRun {
-  int x;
-  std::vector<TextCell> cells;
-};
-
-// Consecutive cells of one row, 8 pixels apart, make one text.
-std::vector<TextRun> splitRuns(const std::map<int, TextCell>& row) {
-  std::vector<TextRun> runs;
-  for (const auto& [x, cell] : row) {
-    if (runs.empty() || runs.back().x + kGlyphSize * static_cast<int>(runs.back().cells.size()) != x)
-      runs.push_back({x, {}});
-    runs.back().cells.push_back(cell);
-  }
-  return runs;
+// Consecutive cells of one row, 8 pixels apart, make one text: where each begins in the row, and
+// one past the last.
+std::vector<size_t> runStarts(std::span<const TextCell> row) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < row.size(); ++at)
+    if (at == 0 || row[at - 1].x + kGlyphSize != row[at].x) starts.push_back(at);
+  starts.push_back(row.size());
+  return starts;
 }
 
-void placeRow(const std::map<int, TextCell>& row, int gridRow, const Area& area, CellGrid& grid) {
-  const std::vector<TextRun> runs = splitRuns(row);
+void placeRow(std::span<const TextCell> row, int gridRow, const Area& area, CellGrid& grid) {
+  const std::vector<size_t> runs = runStarts(row);
   std::vector<int> ideal, sizes;
-  for (const TextRun& run : runs) {
-    ideal.push_back(run.x * area.columns / kScreenWidth);
-    sizes.push_back(static_cast<int>(run.cells.size()));
+  for (size_t run = 0; run + 1 < runs.size(); ++run) {
+    ideal.push_back(row[runs[run]].x * area.columns / kScreenWidth);
+    sizes.push_back(static_cast<int>(runs[run + 1] - runs[run]));
   }
   const std::vector<int> starts = spreadApart(ideal, sizes, area.columns);
-  for (size_t i = 0; i < runs.size(); ++i)
-    for (size_t k = 0; k < runs[i].cells.size(); ++k) {
-      const int column = starts[i] + static_cast<int>(k);
+  for (size_t run = 0; run + 1 < runs.size(); ++run)
+    for (size_t at = runs[run]; at < runs[run + 1]; ++at) {
+      const int column = starts[run] + static_cast<int>(at - runs[run]);
       if (column < 0 || column >= area.columns) continue;
-      const TextCell& cell = runs[i].cells[k];
+      const TextCell& cell = row[at];
       grid.at(area.left + column, area.top + gridRow) = {cp437ToUnicode(cell.code), static_cast<uint8_t>(cell.colour & 0x0f)};
     }
 }
 
 void drawTexts(const Page& page, const Area& area, CellGrid& grid) {
-  const TextRows texts = collectTexts(page);
+  const std::vector<TextCell> texts = sortedTexts(page);
+  std::vector<size_t> rowStarts;  // where each row of texts begins, and one past the last
   std::vector<int> ideal;
-  for (const auto& entry : texts) ideal.push_back(entry.first * area.rows / kLayoutHeight);
-  const std::vector<int> rows = spreadApart(ideal, std::vector<int>(ideal.size(), 1), area.rows);
-  size_t index = 0;
-  for (const auto& entry : texts) {
-    const int row = rows[index++];
-    if (row >= 0 && row < area.rows) placeRow(entry.second, row, area, grid);
+  for (size_t at = 0; at < texts.size(); ++at) {
+    if (at > 0 && texts[at - 1].y == texts[at].y) continue;
+    rowStarts.push_back(at);
+    ideal.push_back(texts[at].y * area.rows / kLayoutHeight);
   }
+  rowStarts.push_back(texts.size());
+  const std::vector<int> rows = spreadApart(ideal, std::vector<int>(ideal.size(), 1), area.rows);
+  const std::span<const TextCell> all(texts);
+  for (size_t index = 0; index < rows.size(); ++index)
+    if (rows[index] >= 0 && rows[index] < area.rows)
+      placeRow(all.subspan(rowStarts[index], rowStarts[index + 1] - rowStarts[index]), rows[index], area, grid);
 }
 
 }  // namespace
