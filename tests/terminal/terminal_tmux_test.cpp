@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,8 +146,8 @@ class TerminalRun : public ::testing::Test {
     ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
   }
   // The display is open (the alternate screen on) and the catalogue loading.
-  void startLoadingViewer(const TmuxPane& pane) {
-    launchViewer(pane);
+  void startLoadingViewer(const TmuxPane& pane, const std::string& setup = "") {
+    launchViewer(pane, setup);
     ASSERT_TRUE(pane.waitFor([&] { return pane.query("#{alternate_on}") == "1"; })) << pane.screenText();
   }
 
@@ -159,6 +160,11 @@ class TerminalRun : public ::testing::Test {
     EXPECT_EQ(pane.query("#{cursor_flag}"), "1");
     ASSERT_TRUE(pane.waitFor([&] { return !folder_.read("after").empty(); }));
     EXPECT_EQ(folder_.read("after"), folder_.read("before"));
+  }
+
+  void quitWithEscape(const TmuxPane& pane) {
+    pane.press("Escape");
+    expectShellBack(pane, "exit=0");
   }
 
   ScratchFolder folder_;
@@ -233,20 +239,24 @@ TEST_F(TerminalRun, ScalesDownInASmallerTerminalAndFollowsResizes) {
   startViewer(pane);
   pane.press("Space");  // stands still: the redraw comes from the resize alone
   pane.tmux({"resize-window", "-t", "view", "-x", "60", "-y", "20"});
-  ASSERT_TRUE(pane.waitFor([&] { return pane.at(19, 0, 60).find(U"Esc to quit") != std::u32string::npos; }))
-      << pane.screenText();
   const std::u32string texts[] = {U"KESTRA Quendarilumen v1.0", U"by P.Hadro", U"X: Increase pitch",
                                   U"Y: Increase yaw", U"Z: Increase roll", U"Shift+X/Y/Z: Decrease same",
                                   U"Origin", U"#1", U"Distance between points:", U"Far Star", U"#76", U"Esc to quit"};
-  const auto rows = pane.screen();
-  int previous = -1;
-  for (size_t index = 0; index < std::size(texts); ++index) {
-    int found = -1;
-    for (size_t row = 0; row < rows.size() && found < 0; ++row)
-      if (rows[row].find(texts[index]) != std::u32string::npos) found = static_cast<int>(row);
-    EXPECT_GT(found, previous) << "text " << index << "\n" << pane.screenText();
-    previous = found;
-  }
+  // Every text on a row below the one before, the last on the pane's last row. Until the viewer has
+  // taken the resize's signal, a frame still drawn at the old size may show another layout for a moment.
+  const auto laidOutInOrder = [&] {
+    const auto rows = pane.screen();
+    int previous = -1;
+    for (const std::u32string& text : texts) {
+      int found = -1;
+      for (size_t row = 0; row < rows.size() && found < 0; ++row)
+        if (rows[row].find(text) != std::u32string::npos) found = static_cast<int>(row);
+      if (found <= previous) return false;
+      previous = found;
+    }
+    return previous == 19;
+  };
+  EXPECT_TRUE(pane.waitFor(laidOutInOrder)) << pane.screenText();
   pane.tmux({"resize-window", "-t", "view", "-x", "100", "-y", "50"});
   EXPECT_TRUE(pane.waitForText(3, 37, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
   EXPECT_TRUE(pane.waitForText(45, 44, U"Esc to quit"));
@@ -342,8 +352,7 @@ TEST_F(TerminalRun, ASignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_EQ(kill(viewerPid(), SIGALRM), 0);
   pane.press("x");
   EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
-  pane.press("Escape");
-  expectShellBack(pane, "exit=0");
+  quitWithEscape(pane);
 }
 
 // True once the process has ended (gone, or a zombie its parent has not reaped yet).
@@ -369,6 +378,52 @@ TEST_F(TerminalRun, AGoneTerminalEndsTheViewerTurningOrStill) {
     pane.reset();  // kills the server, and with it the terminal
     EXPECT_TRUE(TmuxPane::waitUntil([&] { return processEnded(viewer); }));
   }
+}
+
+long peakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// LINES and COLUMNS far beyond any screen cost no more than the largest size the display uses.
+TEST_F(TerminalRun, ABogusHugeSizeCostsLittle) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startLoadingViewer(pane, "LINES=3000 COLUMNS=3000; export LINES COLUMNS;");  // the page is off the pane
+  EXPECT_LT(peakKilobytes(viewerPid()), 200 * 1024) << "818 MB when every cell was kept";
+  quitWithEscape(pane);
+}
+
+// The largest size a terminal can report: the viewer keeps going and follows the next resize.
+TEST_F(TerminalRun, AResizeTo65535By65535KeepsTheViewerGoing) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  const int terminal = open(pane.query("#{pane_tty}").c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const auto resize = [&](unsigned short columns, unsigned short rows) {
+    const winsize size{rows, columns, 0, 0};
+    ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);  // the viewer, in the foreground, gets SIGWINCH
+  };
+  resize(65535, 65535);
+  // The page now stands centred in the largest used size, far from the pane's top left.
+  EXPECT_TRUE(pane.waitFor([&] { return pane.at(0, 27, 6) != U"KESTRA"; })) << pane.screenText();
+  resize(80, 44);
+  EXPECT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
+  close(terminal);
+  pane.press("x");
+  EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
+  quitWithEscape(pane);
+}
+
+// A terminal that cannot place the cursor is a display that cannot open: exit 0 at once, silently.
+TEST_F(TerminalRun, ADumbTerminalIsNoDisplay) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  launchViewer(pane, "TERM=dumb;");
+  expectShellBack(pane, "exit=0");
 }
 
 // A catalogue that never ends, or that no one writes: Ctrl-C ends the load, and the terminal is back.
@@ -406,8 +461,7 @@ TEST_F(TerminalRun, KeysTypedDuringTheLoadReachTheFirstFrames) {
   ASSERT_TRUE(pane.waitForText(0, 27, U"KESTRA Quendarilumen v1.0")) << pane.screenText();
   EXPECT_TRUE(pane.waitForText(3, 75, U"   1")) << pane.screenText();
   EXPECT_TRUE(pane.waitForText(10, 50, U"Star 2")) << pane.screenText();
-  pane.press("Escape");
-  expectShellBack(pane, "exit=0");
+  quitWithEscape(pane);
 }
 
 // Catalogue texts are untrusted: their control bytes reach the terminal only as glyphs.

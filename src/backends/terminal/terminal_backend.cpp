@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -131,6 +132,46 @@ short terminalColour(int index) {
 // 0..255 -> curses' 0..1000, rounded up so that terminfo's way back to 0..255 gives the same level.
 short curseLevel(uint8_t level) { return static_cast<short>((level * 1000 + 254) / 255); }
 
+// The size curses takes at the start: LINES and COLUMNS where they are set, else the terminal's own.
+TerminalSize sizeCursesWouldTake() {
+  winsize size{};
+  TerminalSize taken{0, 0};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) taken = {size.ws_col, size.ws_row};
+  for (const auto& [name, value] : {std::pair{"COLUMNS", &taken.columns}, std::pair{"LINES", &taken.rows}})
+    if (const char* text = std::getenv(name); text && std::atoi(text) > 0) *value = std::atoi(text);
+  return taken;
+}
+
+// Curses takes its size from LINES and COLUMNS where they are set, at the start and whenever it
+// looks again (as it does on taking the screen back after an endwin). So while the display is open
+// they hold the size it is to use, and afterwards again what they held before.
+class CursesSize {
+ public:
+  explicit CursesSize(TerminalSize size) {
+    for (Variable& variable : variables_)
+      if (const char* value = std::getenv(variable.name)) variable.previous = value;
+    set(size);
+  }
+  ~CursesSize() {
+    for (const Variable& variable : variables_)
+      variable.previous ? setenv(variable.name, variable.previous->c_str(), 1) : unsetenv(variable.name);
+  }
+  CursesSize(const CursesSize&) = delete;
+  CursesSize& operator=(const CursesSize&) = delete;
+
+  void set(TerminalSize size) {
+    setenv(variables_[0].name, std::to_string(size.columns).c_str(), 1);
+    setenv(variables_[1].name, std::to_string(size.rows).c_str(), 1);
+  }
+
+ private:
+  struct Variable {
+    const char* name;
+    std::optional<std::string> previous;
+  };
+  std::array<Variable, 2> variables_{{{"COLUMNS", std::nullopt}, {"LINES", std::nullopt}}};
+};
+
 std::optional<NamedKey> namedKey(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(24)) {
     // F13..F24 are F1..F12 with Shift (or Ctrl): the plain keys.
@@ -203,6 +244,7 @@ class TerminalBackend : public PlatformBackend {
 
   bool open_ = false;
   SCREEN* screen_ = nullptr;
+  std::optional<CursesSize> cursesSize_;  // while curses runs
   int noticeRead_ = -1;
   std::string previousLocale_;
   bool unicode_ = false;
@@ -325,8 +367,16 @@ bool TerminalBackend::open() {
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Modifier forms such as ESC [ 1 ; 5 A come through as bytes, for the decoder to take as plain keys.
   use_extended_names(FALSE);
+  cursesSize_.emplace(usableSize(sizeCursesWouldTake()));
   screen_ = newterm(nullptr, stdout, stdin);
+  // A terminal that cannot place the cursor (TERM=dumb, a printing terminal) cannot show a page.
+  if (screen_ != nullptr && capability("cup").empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
   if (screen_ == nullptr) {
+    cursesSize_.reset();
     std::setlocale(LC_CTYPE, previousLocale_.c_str());
     removeHandlers();
     closeNoticePipe();
@@ -371,6 +421,7 @@ void TerminalBackend::close() {
   leaveScreen();
   delscreen(screen_);
   screen_ = nullptr;
+  cursesSize_.reset();
   removeHandlers();
   closeNoticePipe();
   std::setlocale(LC_CTYPE, previousLocale_.c_str());
@@ -436,11 +487,18 @@ void TerminalBackend::redrawAll() {
   render();
 }
 
+// A resize curses cannot make (no memory for the new size) leaves the old one.
 void TerminalBackend::followResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     const SignalHold hold;
-    resizeterm(size.ws_row, size.ws_col);
+    const TerminalSize wanted = usableSize({size.ws_col, size.ws_row});
+    const TerminalSize had{COLS, LINES};
+    cursesSize_->set(wanted);
+    if (resizeterm(wanted.rows, wanted.columns) != OK) {
+      cursesSize_->set(had);
+      resizeterm(had.rows, had.columns);
+    }
   }
   redrawAll();
 }

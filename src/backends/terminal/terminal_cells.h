@@ -2,6 +2,7 @@
 // Free of any terminal library so that the layout can be tested on its own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,19 @@
 // The page's size in cells at full size: 8 x 8 pixels a cell, the last row half used.
 inline constexpr int kPageColumns = kScreenWidth / kGlyphSize;                  // 80
 inline constexpr int kPageRows = (kScreenHeight + kGlyphSize - 1) / kGlyphSize;  // 44
+
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+// The page needs at most 80 x 44 cells and stands centred in the cells used; a terminal far larger
+// than any screen holds (or a bogus size such as LINES=3000) would only cost memory and time, so the
+// display uses at most this much of it, from the top left.
+inline constexpr TerminalSize kLargestUsedSize{512, 256};
+inline TerminalSize usableSize(TerminalSize size) {
+  return {std::min(size.columns, kLargestUsedSize.columns), std::min(size.rows, kLargestUsedSize.rows)};
+}
 
 struct TerminalCell {
   char32_t glyph = U' ';
