@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "catalogue/load_catalogue.h"
 #include "floor_summary.h"
 #include "generated_catalogue.h"
+#include "reference_star_field.h"
 #include "platform/display.h"
 #include "state/view_state.h"
 #include "support/blank_backend.h"
@@ -219,6 +221,61 @@ void benchTerminalLayout(benchmark::State& state, const std::filesystem::path& p
 }
 #endif
 
+// Positions at the edges of the projection: beyond the 16-bit and 32-bit ranges, far enough from the
+// origin that a turn takes them beyond 16 bits, at depth -1024 and below, with fractions, around the
+// band limits.
+StarTable edgeTable() {
+  StarTable table;
+  const double positions[][3] = {{0, 0, 0},        {40000, 0, 0},    {1e10, -3e9, 5e15}, {-2.5e9, 1e9, 2.2e9},
+                                 {100, 50, -2048}, {10, 20, -1024},  {-10.75, 2.5, -0.5}, {0, -100, 0},
+                                 {0, 0, 300},      {0, 0, 301},      {0, 0, -300},       {0, 0, -301},
+                                 {1e300, -1e300, 1}, {32767.9, -32768.9, 65535.5}, {-7, 3, 299.99}, {5, 5, -1},
+                                 {30000, 20000, 0}, {25000, -25000, 10000}, {0, 31999, 100}, {22000, 22000, 9000}};
+  for (int copy = 0; copy < 60; ++copy)
+    for (const auto& position : positions) {
+      StarEntry entry;
+      entry.x = position[0] * (copy % 3 == 2 ? -1 : 1);
+      entry.y = position[1] + copy;
+      entry.z = position[2];
+      table.append(entry);
+    }
+  return table;
+}
+
+// Positions from 31,000 to 40,000 map units from the origin in every direction, a batch of them at a
+// time: around the distance within which no turn takes a value beyond 16 bits.
+StarTable boundaryTable() {
+  StarTable table;
+  uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;  // 0..1
+  };
+  for (int entry = 0; entry < 2048; ++entry) {
+    const double distance = 31000 + 9000 * next(), up = 2 * next() - 1, around = 6.283185307179586 * next();
+    const double across = std::sqrt(1 - up * up);
+    StarEntry star;
+    star.x = distance * across * std::cos(around);
+    star.y = distance * up;
+    star.z = distance * across * std::sin(around);
+    table.append(star);
+  }
+  return table;
+}
+
+// The fast star field against the one drawn entry by entry; false, with what differs, when a frame is
+// not the same.
+bool starFieldDrawsTheSame(const std::filesystem::path& bundled, const std::filesystem::path& generated) {
+  long frames = 0;
+  for (const StarTable& table : {loadedTable(bundled), loadedTable(generated), edgeTable(), boundaryTable()}) {
+    const long compared = checkStarFieldAgainstEntryByEntry(table);
+    if (compared < 0) return false;
+    frames += compared;
+  }
+  std::printf("star field check: %ld frames drawn the same as entry by entry (pages, colours, traced calls)\n", frames);
+  return true;
+}
+
 // Repeated and interleaved so that a busy moment of the machine falls on floors and figures alike.
 std::vector<char*> withDefaultFlags(int argc, char** argv, std::vector<std::string>& storage) {
   storage = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
@@ -236,6 +293,11 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("quendarilumen-bench-" + std::to_string(::getpid()) + ".dat");
   if (!writeGeneratedCatalogue(generated, kGeneratedLines)) {
     std::fprintf(stderr, "quendarilumen_bench: cannot write %s\n", generated.c_str());
+    return 1;
+  }
+
+  if (!starFieldDrawsTheSame(bundled, generated)) {
+    std::filesystem::remove(generated);
     return 1;
   }
 

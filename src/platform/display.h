@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ class Display {
   void putPixel(int16_t x, int16_t y, int colour) {
     if (trace_) tracePutPixel(x, y, colour);
     screen_.putPixel(x, y, colour);
+  }
+  // putPixel for each, in order; the trace has a line for each.
+  void putPixels(std::span<const PixelPlot> plots) {
+    if (!trace_) return screen_.putPixels(plots);
+    for (const PixelPlot& plot : plots) putPixel(plot.x, plot.y, plot.colour);
   }
   void setColour(int colour);
   void drawRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct TextCell {
   int16_t y;
   uint8_t colour;
   uint8_t code;
+};
+
+// One pixel to set, for drawing many at once.
+struct PixelPlot {
+  int16_t x;
+  int16_t y;
+  uint8_t colour;
 };
 
 struct Page {
@@ -62,6 +70,13 @@ class Screen {
     // One unsigned test per axis also rejects the negative coordinates.
     if (static_cast<unsigned>(x) < kScreenWidth && static_cast<unsigned>(y) < kScreenHeight)
       plot(x, y, static_cast<uint8_t>(colour & 0x0f));
+  }
+  // putPixel for each, in order.
+  void putPixels(std::span<const PixelPlot> plots) {
+    uint8_t* pixels = pages_[active_].pixels.data();
+    for (const PixelPlot& plot : plots)
+      if (static_cast<unsigned>(plot.x) < kScreenWidth && static_cast<unsigned>(plot.y) < kScreenHeight)
+        pixels[static_cast<size_t>(plot.y) * kScreenWidth + plot.x] = plot.colour & 0x0f;
   }
   void setColour(int colour) { colour_ = static_cast<uint8_t>(colour & 0x0f); }
   uint8_t colour() const { return colour_; }

@@ -86,11 +86,58 @@ void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn,
   }
 }
 
+// A rotation keeps a point's distance from the origin (to a few parts in 10^16), and truncation toward
+// zero only shortens it, so the three rotations of a position nearer than this never leave the 16-bit
+// range: each T there is the plain conversion, which the compiler vectorises without any wrapping.
+constexpr double kNearDistance = 32000.0;
+
+bool allNear(std::span<const StarPosition> positions) {
+  double farthest = 0.0;  // no branch in the loop, so that it vectorises
+  int notANumber = 0;     // which the maximum would pass over
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const double x = positions[i].x, y = positions[i].y, z = positions[i].z;
+    const double squared = x * x + y * y + z * z;
+    farthest = std::max(farthest, squared);
+    notANumber |= squared != squared;
+  }
+  return notANumber == 0 && farthest < kNearDistance * kNearDistance;
+}
+
+void projectNear(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
+  std::array<int32_t, kProjectionBatch> x1, y1, z1, y2, z2, x3, y3;
+  const size_t count = positions.size();
+  for (size_t i = 0; i < count; ++i) {
+    const StarPosition& position = positions[i];
+    x1[i] = static_cast<int32_t>(turn.yawCos * position.x + turn.yawSin * position.z);
+    z1[i] = static_cast<int32_t>(turn.yawCos * position.z - turn.yawSin * position.x);
+    y1[i] = static_cast<int32_t>(position.y);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    y2[i] = static_cast<int32_t>(turn.pitchCos * y1[i] + turn.pitchSin * z1[i]);
+    z2[i] = static_cast<int32_t>(turn.pitchCos * z1[i] - turn.pitchSin * y1[i]);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    x3[i] = static_cast<int32_t>(turn.rollCos * x1[i] + turn.rollSin * y2[i]);
+    y3[i] = static_cast<int32_t>(turn.rollCos * y2[i] - turn.rollSin * x1[i]);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const double perspective = z2[i] / kPerspectiveDivisor + 1.0;
+    // The perspective can leave the 16-bit range (by up to 33 times): these keep the low 16 bits.
+    const auto px = static_cast<int16_t>(static_cast<int32_t>(x3[i] * perspective));
+    const auto py = static_cast<int16_t>(static_cast<int32_t>(y3[i] * perspective));
+    const auto screenX = static_cast<int16_t>(px + kViewCentreX);
+    const auto screenY = static_cast<int16_t>(static_cast<int32_t>(py * kVerticalScale) + kViewCentreY);
+    points[i] = {screenX, screenY, static_cast<int16_t>(z2[i])};
+  }
+}
+
 void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
-  if (isFiniteTurn(turn))
-    projectChunk<truncateBounded>(positions, turn, points);
-  else
+  if (!isFiniteTurn(turn))
     projectChunk<truncateToWord>(positions, turn, points);
+  else if (allNear(positions))
+    projectNear(positions, turn, points);
+  else
+    projectChunk<truncateBounded>(positions, turn, points);
 }
 
 }  // namespace

@@ -41,26 +41,66 @@ void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t
     view.pointColour = nearColour;
 }
 
+namespace {
+
+// The plain points of a run of entries, none of them special: each takes its band colour or carries
+// the one before, with no branch, and all go to the page in one call. Returns the colour carried on.
+uint8_t drawPlainRun(Display& display, std::span<const ProjectedPoint> points, uint8_t colour, PixelPlot* plots) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    const int depth = points[i].depth;
+    // All ones in the band that holds the depth; depths fall in the bands at random, so a branch
+    // would be mispredicted for one entry in two.
+    const auto far = static_cast<uint8_t>(-static_cast<int>(depth >= kFarthestBandDepth && depth < 0));
+    const auto near = static_cast<uint8_t>(-static_cast<int>(depth >= 0 && depth <= kNearestBandDepth));
+    colour = static_cast<uint8_t>((far & kFarPointColour) | (near & kNearPointColour) | (~(far | near) & colour));
+    plots[i] = {points[i].screenX, points[i].screenY, colour};
+  }
+  display.putPixels({plots, points.size()});
+  return colour;
+}
+
+// An entry that is selected or the first: its plain point, then its marker or yellow pixel.
+void drawSpecialEntry(Display& display, ViewState& view, long number, const ProjectedPoint& point) {
+  applyDepthColour(view, point.depth, kFarPointColour, kNearPointColour);
+  display.putPixel(point.screenX, point.screenY, view.pointColour);
+  if (number == view.selectionA)
+    drawMarker(display, view, point, kFarMarkerColourA, kNearMarkerColourA);
+  else if (number == view.selectionB)
+    drawMarker(display, view, point, kFarMarkerColourB, kNearMarkerColourB);
+  else
+    display.putPixel(point.screenX, point.screenY, kFirstEntryColour);
+}
+
+// The next entry number from `from` on (up to `end`) that is selected or the first; end when none is.
+long nextSpecialEntry(const ViewState& view, long from, long end) {
+  long next = end;
+  for (const long special : {1L, static_cast<long>(view.selectionA), static_cast<long>(view.selectionB)})
+    if (special >= from && special < next) next = special;
+  return next;
+}
+
+}  // namespace
+
+// Drawn in runs between the (at most three) special entries, so that the plain points, nearly all of
+// them, take a loop that keeps the carried colour in a register: the page's byte stores could alias
+// the view state, and a loop that wrote pointColour for every entry would have to reload it.
 void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const ViewTurn turn = viewTurnFor(view);
   const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
   std::array<ProjectedPoint, kProjectionBatch> points;
+  std::array<PixelPlot, kProjectionBatch> plots;
   for (size_t start = 0; start < positions.size(); start += points.size()) {
     const std::span<const StarPosition> batch =
         positions.subspan(start, std::min(points.size(), positions.size() - start));
     projectEntries(batch, turn, points);
-    for (size_t index = 0; index < batch.size(); ++index) {
-      const long number = static_cast<long>(start + index) + 1;
-      const ProjectedPoint& point = points[index];
-      applyDepthColour(view, point.depth, kFarPointColour, kNearPointColour);
-      display.putPixel(point.screenX, point.screenY, view.pointColour);
-      if (number == view.selectionA)
-        drawMarker(display, view, point, kFarMarkerColourA, kNearMarkerColourA);
-      else if (number == view.selectionB)
-        drawMarker(display, view, point, kFarMarkerColourB, kNearMarkerColourB);
-      else if (number == 1)
-        display.putPixel(point.screenX, point.screenY, kFirstEntryColour);
+    const long first = static_cast<long>(start) + 1, end = first + static_cast<long>(batch.size());
+    for (long number = first; number < end;) {
+      const long special = nextSpecialEntry(view, number, end);
+      const std::span<const ProjectedPoint> run(points.data() + (number - first), static_cast<size_t>(special - number));
+      view.pointColour = drawPlainRun(display, run, view.pointColour, plots.data());
+      if (special < end) drawSpecialEntry(display, view, special, points[static_cast<size_t>(special - first)]);
+      number = special + 1;
     }
   }
 }
