@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   OffscreenBackend backend(std::move(offscreen));
   // On the heap: the Display holds two pages of 224 KB each.
   const auto display = std::make_unique<Display>(backend, trace.get());
-  Keyboard keyboard(backend);
+  Keyboard keyboard(backend, kNoTypeAheadLimit);  // a batch of the script, however long, reaches the program whole
   int status = 0;
   try {
     status = runViewer(*display, keyboard, options.words);

@@ -5,7 +5,7 @@
 #include "state/precondition.h"
 
 void KeyQueue::pushFront(uint8_t code) {
-  if (prefixJustRead_ && !codes_.empty())
+  if (scanCodeNext_)
     codes_.insert(codes_.begin() + 1, code);
   else
     codes_.push_front(code);
@@ -21,7 +21,9 @@ uint8_t KeyQueue::pop() {
   QUENDARILUMEN_EXPECTS(!codes_.empty() && !breakPending_);
   const uint8_t code = codes_.front();
   codes_.pop_front();
-  prefixJustRead_ = code == 0;
+  // A code read right after such a prefix is its scan code, even when it is 0; a prefix read with
+  // nothing behind it ends its command, as the controls read a scan code only while one is waiting.
+  scanCodeNext_ = !scanCodeNext_ && code == kExtendedPrefix && !codes_.empty();
   return code;
 }
 

@@ -2,8 +2,9 @@
 // two codes, 0 and then its scan code; a break request overtakes everything queued.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 #include "platform/key_codes.h"
@@ -11,13 +12,27 @@
 // Thrown by readKey when it meets a break request; the program then ends without its shut-down.
 struct BreakRequest {};
 
+// How many codes typed keys may hold in the queue: 32 characters, or 16 extended keys (a PC's keyboard
+// buffer held 15 keys). A key that does not fit is dropped, so that a paste neither grows memory nor
+// keeps the user waiting while it is worked off, one key a frame.
+inline constexpr std::size_t kTypeAheadCodes = 32;
+// For keys that are not typed (the recorder's script): every key of a batch reaches the program.
+inline constexpr std::size_t kNoTypeAheadLimit = SIZE_MAX;
+
 class KeyQueue {
  public:
-  void push(uint8_t code) { codes_.push_back(code); }
+  explicit KeyQueue(std::size_t capacity = kTypeAheadCodes) : capacity_(capacity) {}
+
+  // A key that does not fit whole is dropped.
+  void push(uint8_t code) {
+    if (codes_.size() < capacity_) codes_.push_back(code);
+  }
   void pushExtended(uint8_t scanCode) {
-    codes_.push_back(0);
+    if (capacity_ - std::min(capacity_, codes_.size()) < 2) return;
+    codes_.push_back(kExtendedPrefix);
     codes_.push_back(scanCode);
   }
+  // A break request and the codes put in front are never dropped.
   void pushBreak() { breakPending_ = true; }
   // Puts a code ahead of everything queued (window closed, frame limit reached), but never between
   // an extended key's prefix and its scan code.
@@ -34,14 +49,18 @@ class KeyQueue {
   void clear() {
     codes_.clear();
     breakPending_ = false;
+    scanCodeNext_ = false;
   }
   std::size_t size() const { return codes_.size(); }
 
  private:
+  std::size_t capacity_;
   std::deque<uint8_t> codes_;
   bool breakPending_ = false;
   bool closeRequested_ = false;
-  bool prefixJustRead_ = false;
+  // The code just read was a prefix whose scan code was already queued, so that the same command reads
+  // that scan code next: nothing may come between them.
+  bool scanCodeNext_ = false;
 };
 
 // What a platform provides to deliver keys.
@@ -61,7 +80,7 @@ class KeySource {
 
 class Keyboard {
  public:
-  explicit Keyboard(KeySource& source) : source_(source) {}
+  explicit Keyboard(KeySource& source, std::size_t typeAhead = kTypeAheadCodes) : source_(source), queue_(typeAhead) {}
 
   // True while a key, or the second code of an extended key, is waiting.
   bool keyWaiting();

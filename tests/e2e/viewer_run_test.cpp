@@ -68,6 +68,25 @@ TEST_F(ViewerRun, NoFrameIsDrawnAfterTheOneOnViewWhenEscWasRead) {
   EXPECT_EQ(countLines(run.out, "clearActivePage"), 3);
 }
 
+// The Esc of --frames waits only behind the scan code of a prefix read in the same command, so the run
+// has exactly N frames: also after a scan code of 0, or a prefix read with nothing behind it.
+TEST_F(ViewerRun, FramesNDrawsNFramesWhateverTheScriptHolds) {
+  for (const char* keys : {"0 0 x", "0 @2 y", "up x", "0"}) {
+    const ProcessResult run = traceRun(folder, keys, {"--frames", "2"});
+    EXPECT_EQ(run.exitStatus, 0) << keys;
+    EXPECT_EQ(countLines(run.out, "clearActivePage"), 2) << keys;
+  }
+}
+
+// The key script is not typing: a batch of any length reaches the program whole, one key a frame.
+TEST_F(ViewerRun, ALongBatchOfTheScriptArrivesWhole) {
+  std::string keys;
+  for (int key = 0; key < 100; ++key) keys += "x ";
+  const ProcessResult run = traceRun(folder, keys + "esc");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(countLines(run.out, "clearActivePage"), 101);
+}
+
 TEST_F(ViewerRun, BreakEndsWith255AndCaretCWithoutShutDown) {
   const ProcessResult run = traceRun(folder, "x y @2 break a b c");
   EXPECT_EQ(run.exitStatus, 255);

@@ -75,4 +75,54 @@ TEST(KeyQueue, PushFrontGoesAheadButNotBetweenPrefixAndScanCode) {
   EXPECT_FALSE(queue.hasKey());
 }
 
+// Only the scan code of a prefix read with it waiting comes first; a scan code of 0 is no new prefix,
+// and a prefix read alone ended its command.
+TEST(KeyQueue, PushFrontWaitsOnlyForTheScanCodeOfThePrefixJustRead) {
+  struct Case {
+    std::vector<uint8_t> codes;
+    int pops;
+    std::vector<uint8_t> later;  // arrive after the pops, before the Esc
+    std::vector<uint8_t> after;  // what the queue then gives
+  };
+  const Case cases[] = {
+      {{0, 0, 'x'}, 2, {}, {kEscape, 'x'}},  // prefix, then its scan code 0
+      {{0, 72, 'x'}, 1, {}, {72, kEscape, 'x'}},
+      {{0, 0, 0, 72, 'x'}, 3, {}, {72, kEscape, 'x'}},
+      {{'a', 0}, 2, {'y'}, {kEscape, 'y'}},  // a prefix read with nothing behind it
+  };
+  for (const Case& c : cases) {
+    KeyQueue queue(kNoTypeAheadLimit);
+    for (const uint8_t code : c.codes) queue.push(code);
+    for (int pop = 0; pop < c.pops; ++pop) queue.pop();
+    for (const uint8_t code : c.later) queue.push(code);
+    queue.pushFront(kEscape);
+    std::vector<uint8_t> after;
+    while (queue.hasKey()) after.push_back(queue.pop());
+    EXPECT_EQ(after, c.after) << c.codes.size() << " codes, " << c.pops << " read";
+  }
+}
+
+TEST(KeyQueue, TypedKeysThatDoNotFitAreDroppedWhole) {
+  KeyQueue queue;
+  for (int key = 0; key < 40; ++key) queue.push('x');
+  EXPECT_EQ(queue.size(), kTypeAheadCodes);
+  queue.pop();
+  queue.pushExtended(72);  // one code of room: the key is dropped, not cut in half
+  EXPECT_EQ(queue.size(), kTypeAheadCodes - 1);
+  queue.pop();
+  queue.pushExtended(72);
+  EXPECT_EQ(queue.size(), kTypeAheadCodes);
+  // A close and a break still get in, and go first.
+  queue.requestClose();
+  EXPECT_EQ(queue.pop(), kEscape);
+  queue.pushBreak();
+  EXPECT_TRUE(queue.breakPending());
+}
+
+TEST(KeyQueue, WithoutALimitEveryKeyGetsIn) {
+  KeyQueue queue(kNoTypeAheadLimit);
+  for (int key = 0; key < 10000; ++key) queue.push('x');
+  EXPECT_EQ(queue.size(), 10000u);
+}
+
 }  // namespace

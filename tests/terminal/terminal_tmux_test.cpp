@@ -99,12 +99,13 @@ class TmuxPane {
   bool waitForText(int row, int column, const std::u32string& text) const {
     return waitFor([&] { return at(row, column, text.size()) == text; });
   }
+  bool hasLine(const std::string& line) const {
+    for (const std::u32string& row : screen())
+      if (row == u32(line)) return true;
+    return false;
+  }
   bool waitForLine(const std::string& line) const {
-    return waitFor([&] {
-      for (const std::u32string& row : screen())
-        if (row == u32(line)) return true;
-      return false;
-    });
+    return waitFor([&] { return hasLine(line); });
   }
 
  private:
@@ -153,9 +154,11 @@ class TerminalRun : public ::testing::Test {
 
   pid_t viewerPid() const { return static_cast<pid_t>(std::stol(folder_.read("pid"))); }
 
-  // The shell is back as it was: the exit line shown, the normal screen, the cursor, the same modes.
-  void expectShellBack(const TmuxPane& pane, const std::string& exitLine) {
-    EXPECT_TRUE(pane.waitForLine(exitLine)) << pane.screenText();
+  // The shell is back as it was: the exit line shown, the normal screen, the cursor, the same modes. A
+  // key pressed as the viewer ended may stand echoed before the exit line (as ^[ for an Esc).
+  void expectShellBack(const TmuxPane& pane, const std::string& exitLine, const std::string& echoed = "") {
+    EXPECT_TRUE(pane.waitFor([&] { return pane.hasLine(exitLine) || pane.hasLine(echoed + exitLine); }))
+        << pane.screenText();
     EXPECT_EQ(pane.query("#{alternate_on}"), "0");
     EXPECT_EQ(pane.query("#{cursor_flag}"), "1");
     ASSERT_TRUE(pane.waitFor([&] { return !folder_.read("after").empty(); }));
@@ -363,6 +366,23 @@ bool processEnded(pid_t pid) {
   const size_t state = fields.rfind(')');
   return state == std::string::npos || fields.substr(state + 2, 1) == "Z";
 }
+
+// A paste of 10,000 keys is not worked off one key a frame for minutes: what does not fit the queue is
+// dropped, and an Esc typed after it acts as soon as there is room for it.
+TEST_F(TerminalRun, APasteKeepsNoOneWaiting) {
+  folder_.write("vintelso.dat", fixtureCatalogue());
+  const TmuxPane pane(folder_, 80, 44);
+  startViewer(pane);
+  pane.press("Space");
+  pane.type(std::string(10000, 'z'));
+  const pid_t viewer = viewerPid();
+  EXPECT_TRUE(pane.waitFor([&] {
+    if (!processEnded(viewer)) pane.press("Escape");  // until one finds room in the queue
+    return processEnded(viewer);
+  })) << pane.screenText();
+  expectShellBack(pane, "exit=0", "^[");
+}
+
 
 // The terminal going away (the tmux server killed) ends the viewer whether it turns or waits for a
 // key, even with SIGHUP ignored, when nothing else would tell it.

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kEscapeDelayMs = 50;
+constexpr int kMostInputBytes = 64 * 1024;
 
 // Signals that only leave a note for the key reader.
 constexpr std::array kNoticeSignals = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
@@ -568,9 +569,11 @@ bool TerminalBackend::inputWithin(int milliseconds) {
   return poll(&input, 1, milliseconds) > 0;
 }
 
+// Keys go to the queue as they are decoded, which drops what does not fit: a paste costs no memory,
+// and a collection takes at most kMostInputBytes of it, so that a flood cannot hold the program here.
 void TerminalBackend::readKeys(KeyQueue& queue, ScreenWork& work) {
   std::vector<TerminalKey> keys;
-  for (;;) {
+  for (int taken = 0; taken < kMostInputBytes; ++taken) {
     const int key = wgetch(stdscr);
     if (key == ERR) {
       // The rest of a sequence cut between two reads is on its way.
@@ -580,8 +583,10 @@ void TerminalBackend::readKeys(KeyQueue& queue, ScreenWork& work) {
     }
     if (key >= 0 && key <= 0xff) decoder_.feedByte(static_cast<uint8_t>(key), keys);
     else if (const auto named = namedKey(key)) decoder_.feedKey(*named, keys);
+    for (const TerminalKey& decoded : keys) apply(decoded, queue, work);
+    keys.clear();
   }
-  for (const TerminalKey& key : keys) apply(key, queue, work);
+  for (const TerminalKey& decoded : keys) apply(decoded, queue, work);
 }
 
 // Sleeps until a key or a signal's note arrives.
