@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -54,13 +55,19 @@ std::optional<std::string> findCatalogueIgnoringCase(const std::filesystem::path
   return found;
 }
 
+// Too little memory for the table (a memory limit, a crowded machine) is a failure like a read error.
 Result<void> loadCatalogueFile(StarTable& table, const std::filesystem::path& path, ReadWait* wait) {
   FileSource source(path, wait);
   if (const Result<void> opened = source.opened(); !opened) return Failure{path.string(), opened.failure().reason};
-  table.reserve(source.sizeHint() / kShortLineBytes + 1);
-  CatalogueReader reader(source);
-  if (const Result<void> filled = fillStarTable(table, reader); !filled)
-    return Failure{path.string(), filled.failure().reason};
+  try {
+    table.reserve(source.sizeHint() / kShortLineBytes + 1);
+    CatalogueReader reader(source);
+    if (const Result<void> filled = fillStarTable(table, reader); !filled)
+      return Failure{path.string(), filled.failure().reason};
+  } catch (const std::bad_alloc&) {
+    table.release();
+    return systemFailure(path.string(), ENOMEM);
+  }
   return {};
 }
 

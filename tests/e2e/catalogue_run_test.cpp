@@ -40,6 +40,31 @@ TEST(CatalogueRun, AnUnreadableCatalogueExitsWith1) {
   expectCannotRead(traceRun(folder, "esc"), "vintelso.dat: Permission denied");
 }
 
+// The recorder's trace of an Esc run under a limit on its address space, in kilobytes.
+ProcessResult traceRunWithin(const ScratchFolder& folder, int kilobytes) {
+  folder.write("keys.txt", "esc");
+  return runProgram("/bin/sh", {"-c", "ulimit -c 0; ulimit -v " + std::to_string(kilobytes) + "; exec \"$0\" \"$@\"",
+                                QUENDARILUMEN_RECORDER, "--keys", "keys.txt", "--trace", "-"},
+                    folder.path());
+}
+
+// Too little memory for the table: the display is closed, one line says so, exit 1.
+TEST(CatalogueRun, TooLittleMemoryForTheTableExitsWith1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#endif
+  const ScratchFolder oneStar, full;
+  oneStar.write("vintelso.dat", "1,2,3,Sol,g2v,0\r\n");
+  std::string lines;
+  for (int entry = 1; entry <= 65535; ++entry) lines += "1,2,3,Star " + std::to_string(entry) + ",k0v,0\r\n";
+  full.write("vintelso.dat", lines);
+  // The smallest limit, in steps of 1 MB, under which a run of one star succeeds; a full table needs
+  // some 5 MB more.
+  int limit = 4096;
+  while (limit < 256 * 1024 && traceRunWithin(oneStar, limit).exitStatus != 0) limit += 1024;
+  expectCannotRead(traceRunWithin(full, limit + 1024), "vintelso.dat: Cannot allocate memory");
+}
+
 TEST(CatalogueRun, ReadsANameThatDiffersOnlyInCase) {
   const ScratchFolder folder;
   folder.write("VINTELSO.DAT", "1,2,3,Sol,g2v,0\r\n");
