@@ -137,6 +137,11 @@ class XServer {
 
   // ":N", or nothing when the server did not come up.
   const std::optional<std::string>& display() const { return display_; }
+  // The server goes away, as when it crashes or its session ends.
+  void stop() {
+    server_.send(SIGTERM);
+    server_.waitForExit(kPatience);
+  }
 
  private:
   static std::optional<std::string> readDisplayNumber(int fd) {
@@ -377,6 +382,25 @@ TEST_P(WindowRun, AnEndlessLoadEndsOnAClose) {
   EXPECT_EQ(viewer_.waitForExit(kPatience), 0);
   EXPECT_EQ(scratch.read("out"), "");
   EXPECT_EQ(scratch.read("err"), "");
+}
+
+// Destroyed by another client (or a window manager) while it stands still: it ends as if closed,
+// without Xlib's report.
+TEST_P(WindowRun, AWindowDestroyedFromOutsideEndsAsIfClosed) {
+  startViewer();
+  type({"space"});
+  ASSERT_EQ(tool({"xdotool", "windowclose", window_}).exitStatus, 0);
+  EXPECT_EQ(viewer_.waitForExit(kPatience), 0);
+  EXPECT_EQ(scratch.read("err"), "");
+}
+
+// The X server gone: the program's own line and a status of its own, not Xlib's report and the 1 of
+// an unreadable catalogue.
+TEST_P(WindowRun, ALostDisplayServerEndsWithItsOwnLineAndStatus) {
+  startViewer();
+  xServer_->stop();
+  EXPECT_EQ(viewer_.waitForExit(kPatience), 4);
+  EXPECT_EQ(scratch.read("err"), "quendarilumen: lost the connection to the display server\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backends/common/code_page.h"
+#include "backends/window/x11_watch.h"
 #include "backends/common/frame_grid.h"
 #include "backends/common/page_scaling.h"
 #include "platform/key_codes.h"
@@ -288,12 +289,17 @@ bool WindowBackend::open() {
   // A window surface (also the one SDL's software renderer draws on) is the window's own pixels, not
   // a GL texture, which without a graphics card is drawn in software at many times the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!startVideo()) return false;
+  watchX11Errors();
+  if (!startVideo()) {
+    stopWatchingX11Errors();
+    return false;
+  }
   sdlStarted_ = true;
   if (!makeWindow()) {
     close();
     return false;
   }
+  watchX11Window(window_.get());
   SDL_StartTextInput();
   paint();
   return true;
@@ -408,10 +414,12 @@ void WindowBackend::close() {
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
+  stopWatchingX11Errors();  // only now: SDL still speaks to the server while it quits
   sdlStarted_ = false;
 }
 
 void WindowBackend::handle(const SDL_Event& event, KeyQueue& queue) {
+  if (x11WindowLost(event)) queue.requestClose();  // destroyed from outside: as if closed
   switch (event.type) {
     case SDL_QUIT: queue.requestClose(); break;
     case SDL_TEXTINPUT: pushText(event.text.text, queue); break;

@@ -14,7 +14,8 @@
 // - collectReadyKeys and waitForKeys: printable characters by their code page 437 code (from text input, so no key arrives
 //   twice); Esc, Enter, Backspace and Tab by their codes; cursor and paging keys, Insert, Delete and the
 //   keypad with Num Lock off (centre key 76), and F1..F12 as 0 and the PC scan code; key repeat repeats;
-//   Ctrl+Pause is the break request; a closed window, SIGINT or SIGTERM is an Esc ahead of the queue.
+//   Ctrl+Pause is the break request; a closed window, SIGINT or SIGTERM is an Esc ahead of the queue
+//   (a window destroyed from outside counts as closed; a lost X server ends the program, x11_watch.h).
 //   Waiting sleeps in SDL's event wait.
 // - close and abandon: the window goes and SDL is shut down. restoreTextScreen: nothing, as the
 //   terminal the program was started from was never taken over.
