@@ -20,7 +20,9 @@
 #include "backends/terminal/terminal_cells.h"
 #endif
 #include "bench_names.h"
+#include "catalogue/catalogue_line.h"
 #include "catalogue/load_catalogue.h"
+#include "catalogue/number_texts.h"
 #include "floor_summary.h"
 #include "generated_catalogue.h"
 #include "reference_star_field.h"
@@ -276,6 +278,21 @@ bool starFieldDrawsTheSame(const std::filesystem::path& bundled, const std::file
   return true;
 }
 
+// The number reader against the one that checked the grammar before from_chars, on millions of texts.
+bool numberReaderReadsTheSame() {
+  constexpr long kTexts = 5'000'000;
+  std::string first;
+  const long differences = countNumberDifferences(readCatalogueNumber, 0x5eed, kTexts, first);
+  if (differences != 0) {
+    std::printf("number reader check: %ld of %ld field texts read differently, first %s\n", differences, kTexts,
+                first.c_str());
+    return false;
+  }
+  std::printf("number reader check: %ld field texts (edge cases, then random) read bit for bit as the grammar-first reader\n",
+              kTexts);
+  return true;
+}
+
 // Repeated and interleaved so that a busy moment of the machine falls on floors and figures alike.
 std::vector<char*> withDefaultFlags(int argc, char** argv, std::vector<std::string>& storage) {
   storage = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
@@ -296,7 +313,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (!starFieldDrawsTheSame(bundled, generated)) {
+  if (!starFieldDrawsTheSame(bundled, generated) || !numberReaderReadsTheSame()) {
     std::filesystem::remove(generated);
     return 1;
   }

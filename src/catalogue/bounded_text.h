@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 template <size_t N>
@@ -12,17 +13,23 @@ struct BoundedText {
   static_assert(N <= 255, "the length is one byte");
 
   uint8_t length = 0;
-  std::array<char, N> bytes{};
+  // Only the first length bytes are ever read; the rest are left unset, which spares the load a
+  // clearing of each line's 256-byte type label. (Unset unsigned chars may be copied.)
+  std::array<unsigned char, N> bytes;
 
   // The first N bytes of text.
   static BoundedText cutFrom(std::string_view text) {
     BoundedText cut;
-    cut.length = static_cast<uint8_t>(std::min(text.size(), N));
-    std::copy_n(text.data(), cut.length, cut.bytes.data());
+    cut.assign(text);
     return cut;
   }
+  // Becomes the first N bytes of text, written where it stands.
+  void assign(std::string_view text) {
+    length = static_cast<uint8_t>(std::min(text.size(), N));
+    std::memcpy(bytes.data(), text.data(), length);
+  }
 
-  std::string_view view() const { return {bytes.data(), length}; }
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes.data()), length}; }
   size_t size() const { return length; }
   bool empty() const { return length == 0; }
 

@@ -1,7 +1,10 @@
 #include "catalogue/catalogue_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <version>
 
@@ -16,48 +19,96 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Moves past the leading digits of text and returns how many there were.
-size_t skipDigits(std::string_view& text) {
-  size_t count = 0;
-  while (count < text.size() && isDigit(text[count])) ++count;
-  text.remove_prefix(count);
-  return count;
-}
-
-// The shape of a number the grammar accepted; the text passed to from_chars excludes a '+'.
-struct NumberText {
-  std::string_view convertible;  // optional '-', digits, point, digits, exponent
+// What one pass over a number's text found: where its convertible text (no blanks, no '+') begins
+// and ends, and the decimal digits, as far as a 64-bit significand holds them.
+struct NumberScan {
+  const char* start = nullptr;
+  const char* end = nullptr;
   bool negative = false;
-  size_t digitCount = 0;
+  bool anyDigit = false;
+  bool exact = true;          // every significant digit is in significand
+  uint64_t significand = 0;   // the digits, leading zeros left out
+  long exponent = 0;          // the value is significand times ten to this
 };
 
-bool acceptNumber(std::string_view field, NumberText& number) {
-  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-  if (field.empty()) return false;
-  const char sign = field.front();
-  if (sign == '+') field.remove_prefix(1);
-  number.negative = sign == '-';
-  std::string_view rest = number.negative ? field.substr(1) : field;
-  number.digitCount = skipDigits(rest);
-  const bool point = !rest.empty() && rest.front() == '.';
-  if (point) {
-    rest.remove_prefix(1);
-    number.digitCount += skipDigits(rest);
+// The exponent's digits, held within +-kExponentCap; beyond that only its sign matters.
+constexpr long kExponentCap = 100000;
+// A 64-bit significand holds any 19 digits.
+constexpr int kSignificandDigits = 19;
+
+// The digits and the point of a number, in one pass with a single way out: the significand takes the
+// first 19 significant digits (leading zeros leave it 0), each digit after the point lowers the
+// exponent. Held in locals, so that they stay in registers.
+struct Mantissa {
+  uint64_t significand = 0;
+  long exponent = 0;
+  int significantDigits = 0;
+  bool exact = true;   // every significant digit is in the significand
+  bool anyDigit = false;
+  bool point = false;
+
+  void take(const char*& p, const char* end) {
+    long afterPoint = 0;
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit < 10) {
+        anyDigit = true;
+        if (significantDigits < kSignificandDigits) {
+          significand = significand * 10 + digit;
+          significantDigits += significand != 0;
+          exponent -= afterPoint;
+        } else {
+          exact = false;  // a digit the significand cannot hold: only the full converter sees it
+        }
+      } else if (*p == '.' && !point) {
+        point = true;
+        afterPoint = 1;
+      } else {
+        break;
+      }
+    }
   }
-  if (number.digitCount == 0 && !point) return false;
-  if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
-    rest.remove_prefix(1);
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
-    if (skipDigits(rest) == 0) return false;
+};
+
+// The number's grammar at p, folded into the scan of its value: blanks, a sign, digits, a point and
+// digits (one digit or the point at least), an exponent with at least one digit. p is left where the
+// grammar stopped; false when it stopped short of a whole number.
+bool scanNumber(const char*& p, const char* end, NumberScan& scan) {
+  while (p < end && *p == ' ') ++p;
+  if (p == end) return false;
+  // Without branches: signs come at random, and a branch on them would miss one number in two.
+  scan.negative = *p == '-';
+  p += *p == '+';
+  scan.start = p;
+  p += scan.negative;
+  Mantissa digits;
+  digits.take(p, end);
+  scan.anyDigit = digits.anyDigit;
+  if (!digits.anyDigit && !digits.point) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    long value = 0;
+    const char* first = p;
+    for (; p < end && isDigit(*p); ++p) value = std::min(kExponentCap, value * 10 + (*p - '0'));
+    if (p == first) return false;
+    digits.exponent += negativeExponent ? -value : value;
   }
-  if (!rest.empty()) return false;
-  number.convertible = field;
+  scan.end = p;
+  scan.significand = digits.significand;
+  scan.exponent = digits.exponent;
+  scan.exact = digits.exact;
   return true;
 }
 
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The exponent's value, held within +-kExponentCap; beyond that only its sign matters.
 long readExponent(std::string_view digits, bool negative) {
-  constexpr long kExponentCap = 100000;
   long value = 0;
   for (const char digit : digits) value = std::min(kExponentCap, value * 10 + (digit - '0'));
   return negative ? -value : value;
@@ -101,19 +152,49 @@ std::errc convertNumber(std::string_view text, double& value) {
 #endif
 }
 
+// The value of a scanned number, the nearest double. A significand below 2^53 and a power of ten
+// up to 10^22 are both exact doubles, so one multiplication or division, which rounds correctly, gives
+// the nearest double to their product: most catalogue numbers take this way. The rest go to the full
+// converter.
+double valueOf(const NumberScan& scan) {
+  // A lone point, or only zeros (not when digits were left out: they may be what is not zero).
+  if (!scan.anyDigit || (scan.exact && scan.significand == 0)) return scan.negative ? -0.0 : 0.0;
+  constexpr uint64_t kExactIntegers = uint64_t{1} << 53;
+  const long power = scan.exponent;
+  if (scan.exact && scan.significand <= kExactIntegers && power >= -22 && power <= 22) {
+    const double significand = static_cast<double>(scan.significand);
+    const double magnitude = power >= 0 ? significand * kExactPowersOfTen[static_cast<size_t>(power)]
+                                        : significand / kExactPowersOfTen[static_cast<size_t>(-power)];
+    return scan.negative ? -magnitude : magnitude;
+  }
+  const std::string_view text(scan.start, static_cast<size_t>(scan.end - scan.start));
+  double value = 0.0;
+  const std::errc error = convertNumber(text, value);
+  // Too large is malformed; too small means the nearest double is a zero, as subnormals come back as values.
+  if (error == std::errc::result_out_of_range) return exceedsLargest(text) ? 0.0 : (scan.negative ? -0.0 : 0.0);
+  if (error != std::errc{}) return 0.0;
+  return value;
+}
+
+// The number field from p up to the next comma or the end, p left past that comma: its value, or 0
+// when anything but the number stands in it.
+double readNumberField(const char*& p, const char* end) {
+  NumberScan scan;
+  const bool whole = scanNumber(p, end, scan) && (p == end || *p == ',');
+  if (!whole) p = std::find(p, end, ',');
+  const double value = whole ? valueOf(scan) : 0.0;
+  if (p < end) ++p;
+  return value;
+}
+
 }  // namespace
 
 double readCatalogueNumber(std::string_view field) {
-  NumberText number;
-  if (!acceptNumber(field, number)) return 0.0;
-  if (number.digitCount == 0) return number.negative ? -0.0 : 0.0;  // a lone point
-  double value = 0.0;
-  const std::errc error = convertNumber(number.convertible, value);
-  // Too large is malformed; too small means the nearest double is a zero, as subnormals come back as values.
-  if (error == std::errc::result_out_of_range)
-    return exceedsLargest(number.convertible) ? 0.0 : (number.negative ? -0.0 : 0.0);
-  if (error != std::errc{}) return 0.0;
-  return value;
+  const char* p = field.data();
+  const char* end = p + field.size();
+  NumberScan scan;
+  if (!scanNumber(p, end, scan) || p != end) return 0.0;
+  return valueOf(scan);
 }
 
 TypeLabelText typeLabelOf(std::string_view field) {
@@ -122,44 +203,35 @@ TypeLabelText typeLabelOf(std::string_view field) {
   const size_t length = std::min(field.size() + 1, label.bytes.size());
   const size_t blankAt = std::min<size_t>(field.size(), 2);
   for (size_t index = 0; index < length; ++index)
-    label.bytes[index] = index == blankAt ? ' ' : upper(field[index < blankAt ? index : index - 1]);
+    label.bytes[index] = static_cast<unsigned char>(index == blankAt ? ' ' : upper(field[index < blankAt ? index : index - 1]));
   label.length = static_cast<uint8_t>(length);
   return label;
 }
 
 namespace {
 
-// The text up to the next comma, and the position past that comma; the rest of the line without one.
-std::string_view takeField(std::string_view& line) {
-  size_t comma = 0;
-  while (comma < line.size() && line[comma] != ',') ++comma;
-  const std::string_view field(line.data(), comma);
-  const size_t taken = comma < line.size() ? comma + 1 : comma;  // no substr: its range check is dead weight here
-  line = std::string_view(line.data() + taken, line.size() - taken);
+// The text from p up to the next comma or the end, p left past that comma.
+std::string_view takeField(const char*& p, const char* end) {
+  const void* found = std::memchr(p, ',', static_cast<size_t>(end - p));
+  const char* comma = found ? static_cast<const char*>(found) : end;
+  const std::string_view field(p, static_cast<size_t>(comma - p));
+  p = comma < end ? comma + 1 : end;
   return field;
 }
 
 }  // namespace
 
-CatalogueFieldTexts splitCatalogueLine(std::string_view line) {
-  CatalogueFieldTexts texts;
-  texts.x = takeField(line);
-  texts.y = takeField(line);
-  texts.z = takeField(line);
-  texts.name = takeField(line);
-  texts.typeLabel = takeField(line);
-  texts.extra = line;
-  return texts;
-}
-
+// The number fields are read where they stand: the reader finds each number's end, and the field is
+// whole when a comma or the line's end comes next, so no field is walked twice.
 CatalogueFields parseCatalogueLine(std::string_view line) {
-  const CatalogueFieldTexts texts = splitCatalogueLine(line);
+  const char* p = line.data();
+  const char* end = p + line.size();
   CatalogueFields fields;
-  fields.x = readCatalogueNumber(texts.x);
-  fields.y = readCatalogueNumber(texts.y);
-  fields.z = readCatalogueNumber(texts.z);
-  fields.name = texts.name;
-  fields.typeLabel = typeLabelOf(texts.typeLabel);
-  fields.extra = readCatalogueNumber(texts.extra);
+  fields.x = readNumberField(p, end);
+  fields.y = readNumberField(p, end);
+  fields.z = readNumberField(p, end);
+  fields.name = takeField(p, end);
+  fields.typeLabel = typeLabelOf(takeField(p, end));
+  fields.extra = readCatalogueNumber(std::string_view(p, static_cast<size_t>(end - p)));
   return fields;
 }

@@ -21,12 +21,6 @@ struct CatalogueFields {
 // Never fails: a malformed number is 0, and fields missing from a short line are empty.
 CatalogueFields parseCatalogueLine(std::string_view line);
 
-// The six fields as they stand in the line, split at its first five commas; fields it lacks are empty.
-struct CatalogueFieldTexts {
-  std::string_view x, y, z, name, typeLabel, extra;
-};
-CatalogueFieldTexts splitCatalogueLine(std::string_view line);
-
 // The value of a number field, the nearest double; 0 when the text is malformed or too large for a double.
 double readCatalogueNumber(std::string_view field);
 

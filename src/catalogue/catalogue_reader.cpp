@@ -86,8 +86,9 @@ std::string_view CatalogueReader::readLine() {
   const size_t searched = std::min(bytes.size(), kMaxLineLength);
   const size_t stop = findLineStop(bytes.first(searched));
   if (stop < searched && stop + 1 < bytes.size()) {
-    consume(stop);
-    skipRestOfLine();
+    // Past the carriage return and a line feed after it; a Ctrl-Z stays, so that the data ends there.
+    const bool lineEnd = bytes[stop] == kCarriageReturn;
+    consume(stop + (lineEnd ? 1 + (bytes[stop + 1] == kLineFeed) : 0));
     return {bytes.data(), stop};
   }
   // Otherwise the line is gathered in line_, across as many reads as it spans.

@@ -22,23 +22,29 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // Catalogue lines are seldom shorter, so a table sized by it from the file's size seldom has to grow.
 constexpr size_t kShortLineBytes = 16;
 
-}  // namespace
-
-StarEntry makeStarEntry(std::string_view line) {
+// Written in place: an entry built aside and copied in is read back, in wide loads, from the narrow
+// stores that built it, which the processor cannot forward and waits for.
+void fillStarEntry(std::string_view line, StarEntry& entry) {
   const CatalogueFields fields = parseCatalogueLine(line);
-  StarEntry entry;
   entry.x = fields.x * kMapUnitsPerLightYear;
   entry.y = fields.y * kMapUnitsPerLightYear;
   entry.z = fields.z * kMapUnitsPerLightYear;
-  entry.name = BoundedText<kNameLength>::cutFrom(fields.name);
-  entry.typeLabel = BoundedText<kTypeLabelLength>::cutFrom(fields.typeLabel.view());
+  entry.name.assign(fields.name);
+  entry.typeLabel.assign(fields.typeLabel.view());
   entry.extra = fields.extra;
+}
+
+}  // namespace
+
+StarEntry makeStarEntry(std::string_view line) {
+  StarEntry entry;
+  fillStarEntry(line, entry);
   return entry;
 }
 
 Result<void> fillStarTable(StarTable& table, CatalogueReader& reader) {
   do {
-    table.append(makeStarEntry(readCatalogueLine(reader)));
+    table.appendFilled([&reader](StarEntry& entry) { fillStarEntry(readCatalogueLine(reader), entry); });
   } while (table.entryCount() < kMaxEntries && !atCatalogueEnd(reader));
   if (!reader.readFailure()) return {};
   table.release();  // no partial table: it would silently lack the stars after the failure

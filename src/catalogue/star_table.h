@@ -49,6 +49,15 @@ class StarTable {
 
   // False, storing nothing, once the table holds kMaxEntries.
   bool append(const StarEntry& entry);
+  // The same for an entry that fill writes where it is to stay, with no copy of it made on the way.
+  template <typename Fill>
+  bool appendFilled(Fill fill) {
+    if (entries_.size() >= kMaxEntries) return false;
+    StarEntry& entry = entries_.emplace_back();
+    fill(entry);
+    coordinates_.push_back({entry.x, entry.y, entry.z});
+    return true;
+  }
   // Room for count entries (at most kMaxEntries), so that appending them moves nothing.
   void reserve(size_t count);
   void release();
