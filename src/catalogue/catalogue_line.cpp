@@ -152,6 +152,15 @@ std::errc convertNumber(std::string_view text, double& value) {
 #endif
 }
 
+// The magnitude made negative by flipping its sign bit, with no branch (signs come at random).
+double withSign(double magnitude, bool negative) {
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits ^= static_cast<uint64_t>(negative) << 63;
+  std::memcpy(&magnitude, &bits, sizeof bits);
+  return magnitude;
+}
+
 // The value of a scanned number, the nearest double. A significand below 2^53 and a power of ten
 // up to 10^22 are both exact doubles, so one multiplication or division, which rounds correctly, gives
 // the nearest double to their product: most catalogue numbers take this way. The rest go to the full
@@ -165,7 +174,7 @@ double valueOf(const NumberScan& scan) {
     const double significand = static_cast<double>(scan.significand);
     const double magnitude = power >= 0 ? significand * kExactPowersOfTen[static_cast<size_t>(power)]
                                         : significand / kExactPowersOfTen[static_cast<size_t>(-power)];
-    return scan.negative ? -magnitude : magnitude;
+    return withSign(magnitude, scan.negative);
   }
   const std::string_view text(scan.start, static_cast<size_t>(scan.end - scan.start));
   double value = 0.0;

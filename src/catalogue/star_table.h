@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/bounded_text.h"
+#include "catalogue/large_pages.h"
 #include "state/precondition.h"
 
 inline constexpr double kMapUnitsPerLightYear = 4.0;
@@ -63,8 +64,8 @@ class StarTable {
   void release();
 
  private:
-  std::vector<StarEntry> entries_;
-  std::vector<StarPosition> coordinates_;  // coordinates_[i] is the position of entries_[i]
+  std::vector<StarEntry, LargePageAllocator<StarEntry>> entries_;
+  std::vector<StarPosition, LargePageAllocator<StarPosition>> coordinates_;  // coordinates_[i] is the position of entries_[i]
 };
 
 void releaseStarTable(StarTable& table);
