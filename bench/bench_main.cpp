@@ -313,7 +313,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (!starFieldDrawsTheSame(bundled, generated) || !numberReaderReadsTheSame()) {
+  // A whole run checks first that the fast code gives what the plain code gives; a run of some of the
+  // benchmarks (a --benchmark_filter, as for callgrind) leaves the checks out.
+  const bool partial = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+    return std::string_view(argument).starts_with("--benchmark_filter");
+  });
+  if (!partial && (!starFieldDrawsTheSame(bundled, generated) || !numberReaderReadsTheSame())) {
     std::filesystem::remove(generated);
     return 1;
   }
