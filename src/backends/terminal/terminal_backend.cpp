@@ -25,6 +25,7 @@
 #include "backends/common/frame_grid.h"
 #include "backends/terminal/terminal_cells.h"
 #include "backends/terminal/terminal_keys.h"
+#include "backends/terminal/terminal_writer.h"
 
 namespace {
 
@@ -225,12 +226,13 @@ class TerminalBackend : public PlatformBackend {
   void installHandlers();
   void removeHandlers();
   void setUpColours();
+  void setUpCellCodes();
   void setPalette();
   void putPaletteBack();
   void buildRestoreBytes();
 
   void render();
-  void putCell(int column, int row, const TerminalCell& cell);
+  void writePage(const std::string& bytes);
   void redrawAll();
   void followResize();
   void leaveScreen();
@@ -258,9 +260,11 @@ class TerminalBackend : public PlatformBackend {
   const Page* lastPage_ = nullptr;  // valid until the next show or close, kept for redraws
   const Page blankPage_{};          // on view before the first show
   TerminalKeyDecoder decoder_;
-  // What the curses screen holds, cell by cell, as last put there; empty when that is not known (before
-  // the first page). Only the cells that differ from it go to curses.
+  // What the terminal shows, cell by cell, as last written; empty when that is not known (before the
+  // first page, after curses cleared the screen). Only the cells that differ from it are written.
   CellGrid onScreen_;
+  CellCodes codes_;
+  std::string pageBytes_;  // kept, so that its room is reused from page to page
   FrameGrid grid_;
 };
 
@@ -302,14 +306,11 @@ void TerminalBackend::removeHandlers() {
   previousActions_.clear();
 }
 
+// The page's colours are written with the terminal's own codes (setUpCellCodes); curses is asked here
+// how many the terminal has and sets the palette where it can.
 void TerminalBackend::setUpColours() {
-  if (!has_colors() || start_color() != OK || COLOR_PAIRS <= kPaletteSize) return;
+  if (!has_colors() || start_color() != OK) return;
   colours_ = COLORS >= kPaletteSize ? ColourMode::Sixteen : COLORS >= 8 ? ColourMode::Eight : ColourMode::None;
-  if (colours_ == ColourMode::None) return;
-  for (int index = 0; index < kPaletteSize; ++index) {
-    const short colour = colours_ == ColourMode::Sixteen ? terminalColour(index) : terminalColour(index & 7);
-    init_pair(static_cast<short>(index + 1), colour, COLOR_BLACK);
-  }
   if (colours_ == ColourMode::Sixteen && can_change_color()) {
     for (int index = 0; index < kPaletteSize; ++index) {
       auto& saved = savedPalette_[static_cast<size_t>(index)];
@@ -401,6 +402,7 @@ bool TerminalBackend::open() {
   typeahead(-1);
   curs_set(0);
   setUpColours();
+  setUpCellCodes();
   if (const std::string clear = capability("clear"); !clear.empty()) clearScreen_ = clear;
   buildRestoreBytes();
   werase(stdscr);
@@ -442,27 +444,57 @@ void TerminalBackend::show(const Page& page) {
   render();
 }
 
-void TerminalBackend::putCell(int column, int row, const TerminalCell& cell) {
-  const wchar_t text[2] = {unicode_ ? static_cast<wchar_t>(cell.glyph) : static_cast<wchar_t>(asciiFallback(cell.glyph)),
-                           L'\0'};
-  attr_t attributes = WA_NORMAL;
-  short pair = 0;
-  if (colours_ != ColourMode::None) pair = static_cast<short>(cell.colour + 1);
-  if (colours_ == ColourMode::Eight && cell.colour >= 8) attributes |= WA_BOLD;
-  cchar_t character;
-  setcchar(&character, text, attributes, pair, nullptr);
-  mvwadd_wch(stdscr, row, column, &character);
+// The escape sequences of this terminal that the page's bytes are made of, from terminfo.
+void TerminalBackend::setUpCellCodes() {
+  const std::string move = capability("cup");
+  if (move == "\x1b[%i%p1%d;%p2%dH")
+    codes_.moveTo = appendAnsiMove;
+  else
+    codes_.moveTo = [move](std::string& bytes, int row, int column) {
+      if (const char* text = tiparm(move.c_str(), row, column)) bytes += text;
+    };
+  codes_.unicode = unicode_;
+  // Without the terminal's eat-newline glitch a glyph in the last column of the last row scrolls the screen.
+  codes_.lastCellWritable = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+  codes_.colours = {};
+  codes_.reset.clear();
+  const std::string plain = capability("sgr0"), foreground = capability("setaf"), background = capability("setab");
+  if (colours_ == ColourMode::None || plain.empty() || foreground.empty() || background.empty()) return;
+  const std::string bold = capability("bold");
+  const auto formatted = [](const std::string& capability, int value) {
+    const char* text = tiparm(capability.c_str(), value);
+    return std::string(text ? text : "");
+  };
+  for (int index = 0; index < kPaletteSize; ++index) {
+    const short colour = colours_ == ColourMode::Sixteen ? terminalColour(index) : terminalColour(index & 7);
+    const bool bright = colours_ == ColourMode::Eight && index >= 8;  // eight colours and bold for the other eight
+    codes_.colours[static_cast<size_t>(index)] =
+        plain + (bright ? bold : "") + formatted(foreground, colour) + formatted(background, COLOR_BLACK);
+  }
+  codes_.reset = plain;
+}
+
+void TerminalBackend::writePage(const std::string& bytes) {
+  for (size_t written = 0; written < bytes.size();) {
+    const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      onScreen_ = CellGrid{};  // cut short: the next page is written whole
+      return;
+    }
+  }
 }
 
 void TerminalBackend::render() {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
   CellGrid grid = layoutPage(lastPage_ ? *lastPage_ : blankPage_, columns, rows);
-  const bool known = onScreen_.columns == grid.columns && onScreen_.rows == grid.rows;
-  const SignalHold hold;
+  // A blank shows nothing of its colour, so it takes that of the glyph before it in its row: no
+  // colour need be switched for it.
   for (int row = 0; row < grid.rows; ++row) {
-    // A blank shows nothing of its colour, so it takes that of the glyph before it in its row: curses
-    // then need not switch colours at it, wherever a run of cells it writes begins and ends.
     uint8_t colourBefore = 0;
     for (int column = 0; column < grid.columns; ++column) {
       TerminalCell& cell = grid.at(column, row);
@@ -470,15 +502,20 @@ void TerminalBackend::render() {
         cell.colour = colourBefore;
       else
         colourBefore = cell.colour;
-      if (!known || !(cell == onScreen_.at(column, row))) putCell(column, row, cell);
     }
   }
-  onScreen_ = std::move(grid);
+  const SignalHold hold;
+  // Curses' own business first: the clearing it owes after a redraw, the modes after a resume.
   wnoutrefresh(stdscr);
   doupdate();
+  pageBytes_.clear();
+  appendCellChanges(onScreen_, grid, codes_, pageBytes_);
+  onScreen_ = std::move(grid);
+  writePage(pageBytes_);
 }
 
 void TerminalBackend::redrawAll() {
+  onScreen_ = CellGrid{};  // curses clears the screen before the page is written again
   {
     const SignalHold hold;
     reset_prog_mode();
