@@ -19,6 +19,10 @@ constexpr uint8_t kFirstEntryColour = 14;
 constexpr int16_t kFarthestBandDepth = -300;
 constexpr int16_t kNearestBandDepth = 300;
 
+// The two depth bands of the band rule; a depth in neither keeps the colour chosen last.
+constexpr bool inFarBand(int depth) { return depth >= kFarthestBandDepth && depth < 0; }
+constexpr bool inNearBand(int depth) { return depth >= 0 && depth <= kNearestBandDepth; }
+
 // Corners beyond the 16-bit range are held at its ends: such a box lies wholly off the page either
 // way, and a wrapped corner would stretch it across the screen.
 int16_t markerCorner(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
@@ -35,9 +39,9 @@ void drawMarker(Display& display, ViewState& view, const ProjectedPoint& point, 
 }  // namespace
 
 void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t nearColour) {
-  if (depth >= kFarthestBandDepth && depth < 0)
+  if (inFarBand(depth))
     view.pointColour = farColour;
-  else if (depth >= 0 && depth <= kNearestBandDepth)
+  else if (inNearBand(depth))
     view.pointColour = nearColour;
 }
 
@@ -50,8 +54,8 @@ uint8_t drawPlainRun(Display& display, std::span<const ProjectedPoint> points, u
     const int depth = points[i].depth;
     // All ones in the band that holds the depth; depths fall in the bands at random, so a branch
     // would be mispredicted for one entry in two.
-    const auto far = static_cast<uint8_t>(-static_cast<int>(depth >= kFarthestBandDepth && depth < 0));
-    const auto near = static_cast<uint8_t>(-static_cast<int>(depth >= 0 && depth <= kNearestBandDepth));
+    const auto far = static_cast<uint8_t>(-static_cast<int>(inFarBand(depth)));
+    const auto near = static_cast<uint8_t>(-static_cast<int>(inNearBand(depth)));
     colour = static_cast<uint8_t>((far & kFarPointColour) | (near & kNearPointColour) | (~(far | near) & colour));
     plots[i] = {points[i].screenX, points[i].screenY, colour};
   }
