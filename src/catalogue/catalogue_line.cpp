@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -163,8 +165,8 @@ double withSign(double magnitude, bool negative) {
 
 // The value of a scanned number, the nearest double. A significand below 2^53 and a power of ten
 // up to 10^22 are both exact doubles, so one multiplication or division, which rounds correctly, gives
-// the nearest double to their product: most catalogue numbers take this way. The rest go to the full
-// converter.
+// the nearest double to their product: the longer numbers the one-word way leaves take this way. The
+// rest go to the full converter.
 double valueOf(const NumberScan& scan) {
   // A lone point, or only zeros (not when digits were left out: they may be what is not zero).
   if (!scan.anyDigit || (scan.exact && scan.significand == 0)) return scan.negative ? -0.0 : 0.0;
@@ -185,25 +187,131 @@ double valueOf(const NumberScan& scan) {
   return value;
 }
 
+// ---- The common shape, in one 8-byte word ----
+//
+// Nearly every catalogue number is a '-' at most, then digits with a point among them or not, and its
+// comma or the line's end, all within 8 bytes from its start. Those are read from one word with no
+// branch on how many digits stand where, so the digit counts of random numbers cost no mispredicted
+// jumps; any other text goes to the scan.
+
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kTopBits = 0x80 * kEveryByte;
+constexpr uint64_t kZeros = '0' * kEveryByte;
+
+// Eight bytes from p, the first in the lowest byte.
+uint64_t wordAt(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// A text read in whole words, none of which reaches past its end: the bytes past it read as zeros.
+// Near the end the word is the text's last eight bytes moved down, not a padded copy, whose narrow
+// stores a wide load could not take over and would wait for.
+struct WordReader {
+  const char* begin;
+  ptrdiff_t size;
+
+  // The eight bytes from offset at (at most size).
+  uint64_t wordFrom(ptrdiff_t at) const {
+    const ptrdiff_t left = size - at;
+    if (left >= 8) return wordAt(begin + at);
+    if (size >= 8) return (wordAt(begin + size - 8) >> (63 - 8 * left)) >> 1;  // two shifts: none of 64
+    uint64_t word = 0;
+    for (ptrdiff_t index = 0; index < left; ++index)
+      word |= uint64_t{static_cast<unsigned char>(begin[at + index])} << (8 * index);
+    return word;
+  }
+};
+
+// The bytes of the word, less '0' each, that are not decimal digits, marked by their top bit. A byte
+// less '0' (an exclusive or, as the digits' top half is 3) is a digit below 10: adding 0x76 to its low
+// 7 bits reaches the top bit from 10 up, and a top bit of its own is never a digit; no sum carries
+// into the next byte.
+uint64_t nonDigits(uint64_t lessZero) { return (((lessZero & ~kTopBits) + 0x76 * kEveryByte) | lessZero) & kTopBits; }
+
+// The index of the first marked byte, 8 when none is.
+int firstMarked(uint64_t marks) { return std::countr_zero(marks) / 8; }
+
+// Byte index (taken modulo 8) of the word.
+unsigned byteOf(uint64_t word, int index) { return (word >> (8 * index & 63)) & 0xFF; }
+
+// The bytes below index (taken modulo 8), as a mask.
+uint64_t bytesBelow(int index) { return (uint64_t{1} << (8 * index & 63)) - 1; }
+
+// The value of the first count (at most 7) digits of the word. Moved to the top bytes, the digits lie
+// behind zeros, which lead; then neighbouring bytes, pairs and fours are merged, each step multiplying
+// the higher-order half by its weight, with room enough that no lane carries into the next.
+uint64_t valueOfDigits(uint64_t lessZero, int count) {
+  uint64_t lanes = (lessZero << (63 - 8 * count)) << 1;  // two shifts: none of 64 when count is 0
+  lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FF;
+  lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFF;
+  return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFF;
+}
+
+// A number of the common shape at offset at of text, ending at the text's end or, where commaEnds, at
+// a comma. Sets value and stop (the offset of the byte after the number) and says true, or false for
+// any other text, which the scan then reads. Choices are made by masks rather than jumps, which
+// the compiler would make of them: signs and digit counts come at random.
+bool readCommonShape(const WordReader& text, ptrdiff_t at, bool commaEnds, double& value, ptrdiff_t& stop) {
+  const uint64_t word = text.wordFrom(at) ^ kZeros;
+  const bool negative = byteOf(word, 0) == ('-' ^ '0');
+  // After a sign the word is one byte shorter: its top byte is made one that is no digit.
+  const uint64_t number = (word >> (8 * negative)) | (kZeros << 56 & (0 - uint64_t{negative}));
+  const uint64_t marks = nonDigits(number);
+  const int pointAt = firstMarked(marks);
+  const bool point = byteOf(number, pointAt) == ('.' ^ '0');
+  // With a point the number ends at the next mark, and the digits after the point move down onto it.
+  const uint64_t pointMask = 0 - uint64_t{point};
+  const int endAt = firstMarked(marks & (marks - uint64_t{point}));  // the point's mark cleared
+  const uint64_t below = bytesBelow(pointAt);
+  const uint64_t digits = (number & below) | ((number >> 8) & ~below & pointMask) | (number & ~below & ~pointMask);
+  const int digitCount = endAt - point;
+  const int fractionDigits = digitCount - pointAt;
+  stop = at + negative + endAt;
+  const unsigned after = byteOf(number, endAt);
+  const bool ended = stop == text.size || (commaEnds & (stop < text.size) & (after == (',' ^ '0')));
+  if (pointAt == 8 || endAt == 8 || digitCount == 0 || !ended) return false;
+  // At most 7 digits: the significand is an exact double, and so is the power of ten.
+  const auto significand = static_cast<double>(valueOfDigits(digits, digitCount));
+  value = withSign(significand / kExactPowersOfTen[static_cast<size_t>(fractionDigits)], negative);
+  return true;
+}
+
 // The number field from p up to the next comma or the end, p left past that comma: its value, or 0
 // when anything but the number stands in it.
-double readNumberField(const char*& p, const char* end) {
+double readNumberField(const char*& p, const char* end, const WordReader& line) {
+  double value = 0.0;
+  ptrdiff_t stop = 0;
+  if (readCommonShape(line, p - line.begin, true, value, stop)) {
+    p = line.begin + stop + (stop < line.size);
+    return value;
+  }
   NumberScan scan;
   const bool whole = scanNumber(p, end, scan) && (p == end || *p == ',');
   if (!whole) p = std::find(p, end, ',');
-  const double value = whole ? valueOf(scan) : 0.0;
+  value = whole ? valueOf(scan) : 0.0;
   if (p < end) ++p;
   return value;
+}
+
+// The number field from offset at of text to its end.
+double readLastNumber(const WordReader& text, ptrdiff_t at) {
+  double value = 0.0;
+  ptrdiff_t stop = 0;
+  if (readCommonShape(text, at, false, value, stop)) return value;
+  const char* p = text.begin + at;
+  const char* end = text.begin + text.size;
+  NumberScan scan;
+  if (!scanNumber(p, end, scan) || p != end) return 0.0;
+  return valueOf(scan);
 }
 
 }  // namespace
 
 double readCatalogueNumber(std::string_view field) {
-  const char* p = field.data();
-  const char* end = p + field.size();
-  NumberScan scan;
-  if (!scanNumber(p, end, scan) || p != end) return 0.0;
-  return valueOf(scan);
+  return readLastNumber(WordReader{field.data(), static_cast<ptrdiff_t>(field.size())}, 0);
 }
 
 TypeLabelText typeLabelOf(std::string_view field) {
@@ -235,12 +343,13 @@ std::string_view takeField(const char*& p, const char* end) {
 CatalogueFields parseCatalogueLine(std::string_view line) {
   const char* p = line.data();
   const char* end = p + line.size();
+  const WordReader words{p, end - p};
   CatalogueFields fields;
-  fields.x = readNumberField(p, end);
-  fields.y = readNumberField(p, end);
-  fields.z = readNumberField(p, end);
+  fields.x = readNumberField(p, end, words);
+  fields.y = readNumberField(p, end, words);
+  fields.z = readNumberField(p, end, words);
   fields.name = takeField(p, end);
   fields.typeLabel = typeLabelOf(takeField(p, end));
-  fields.extra = readCatalogueNumber(std::string_view(p, static_cast<size_t>(end - p)));
+  fields.extra = readLastNumber(words, p - words.begin);
   return fields;
 }

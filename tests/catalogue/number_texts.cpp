@@ -140,7 +140,7 @@ std::string RandomNumberTexts::wellFormed() {
   const uint64_t sign = below(4);
   if (sign == 1) text += '-';
   if (sign == 2) text += '+';
-  const size_t lengths[] = {0, 1, 1, 2, 3, 4, 6, 9, 15, 16, 17, 18, 19, 20, 22, 25, 40};
+  const size_t lengths[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 22, 25, 40};
   const size_t whole = lengths[below(std::size(lengths))];
   if (below(6) == 0) text += std::string(below(4) + 1, '0');
   text += digits(whole);
