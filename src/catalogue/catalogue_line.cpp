@@ -336,20 +336,60 @@ std::string_view takeField(const char*& p, const char* end) {
   return field;
 }
 
+// The first count bytes (up to 8) of a word, the rest cleared.
+uint64_t firstBytes(uint64_t word, size_t count) {
+  return count >= 8 ? word : word & ((uint64_t{1} << (8 * count)) - 1);
+}
+
+// The word with a to z upper-cased, by clearing their 0x20 bit. A byte's low 7 bits plus 0x1f reach the
+// top bit from 'a' up, plus 5 from past 'z' up; a byte with a top bit of its own is no letter. No
+// sum carries into the next byte.
+uint64_t upperCased(uint64_t word) {
+  const uint64_t low = word & ~kTopBits;
+  const uint64_t fromA = low + 0x1f * kEveryByte, pastZ = low + 0x05 * kEveryByte;
+  const uint64_t letters = fromA & ~pastZ & ~word & kTopBits;
+  return word ^ (letters >> 2);
+}
+
+void storeWord(unsigned char* out, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(out, &word, sizeof word);
+}
+
+// The first kKeptTypeLabelLength characters of the type label of the field at offset at of the line,
+// worked out from one word of the field with no loop over its characters.
+void keepTypeLabel(const WordReader& line, ptrdiff_t at, size_t length, KeptTypeLabel& label) {
+  static_assert(kKeptTypeLabelLength == 10, "eight characters from one word, then two");
+  const uint64_t field = upperCased(firstBytes(line.wordFrom(at), length));
+  const size_t blankAt = std::min<size_t>(length, 2);
+  const uint64_t before = (uint64_t{1} << (8 * blankAt)) - 1;
+  storeWord(label.bytes.data(), (field & before) | (uint64_t{' '} << (8 * blankAt)) | ((field & ~before) << 8));
+  label.bytes[8] = static_cast<unsigned char>(field >> 56);
+  label.bytes[9] = length > 8 ? static_cast<unsigned char>(upperCased(static_cast<unsigned char>(line.begin[at + 8]))) : 0;
+  label.length = static_cast<uint8_t>(std::min(length + 1, kKeptTypeLabelLength));
+}
+
 }  // namespace
 
 // The number fields are read where they stand: the reader finds each number's end, and the field is
 // whole when a comma or the line's end comes next, so no field is walked twice.
-CatalogueFields parseCatalogueLine(std::string_view line) {
+CatalogueLineFields splitCatalogueLine(std::string_view line, KeptTypeLabel& typeLabel) {
   const char* p = line.data();
   const char* end = p + line.size();
   const WordReader words{p, end - p};
-  CatalogueFields fields;
+  CatalogueLineFields fields;
   fields.x = readNumberField(p, end, words);
   fields.y = readNumberField(p, end, words);
   fields.z = readNumberField(p, end, words);
   fields.name = takeField(p, end);
-  fields.typeLabel = typeLabelOf(takeField(p, end));
+  fields.typeField = takeField(p, end);
+  keepTypeLabel(words, fields.typeField.data() - words.begin, fields.typeField.size(), typeLabel);
   fields.extra = readLastNumber(words, p - words.begin);
   return fields;
+}
+
+CatalogueFields parseCatalogueLine(std::string_view line) {
+  KeptTypeLabel unused;
+  const CatalogueLineFields split = splitCatalogueLine(line, unused);
+  return {split.x, split.y, split.z, split.name, typeLabelOf(split.typeField), split.extra};
 }

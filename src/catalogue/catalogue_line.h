@@ -21,6 +21,24 @@ struct CatalogueFields {
 // Never fails: a malformed number is 0, and fields missing from a short line are empty.
 CatalogueFields parseCatalogueLine(std::string_view line);
 
+// What a star entry keeps of a type label.
+inline constexpr size_t kKeptTypeLabelLength = 10;
+using KeptTypeLabel = BoundedText<kKeptTypeLabelLength>;
+
+// A line's fields where they stand in it, the numbers converted.
+struct CatalogueLineFields {
+  double x = 0.0;  // light years
+  double y = 0.0;
+  double z = 0.0;
+  std::string_view name;
+  std::string_view typeField;  // before the type-label rule
+  double extra = 0.0;
+};
+
+// parseCatalogueLine for the load: the type label written straight into typeLabel, only as far as a
+// star entry keeps it.
+CatalogueLineFields splitCatalogueLine(std::string_view line, KeptTypeLabel& typeLabel);
+
 // The value of a number field, the nearest double; 0 when the text is malformed or too large for a double.
 double readCatalogueNumber(std::string_view field);
 

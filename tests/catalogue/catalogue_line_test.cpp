@@ -80,6 +80,25 @@ TEST(TypeLabel, UpperCasesLettersAndInsertsABlank) {
   for (const auto& [field, label] : cases) EXPECT_EQ(typeLabelOf(field).view(), label) << field;
 }
 
+// The load works out only what an entry keeps of the label, from whole words of the line: every byte
+// value at every place of fields of 0 to 12 bytes, at the line's end, before more of it, and in lines
+// shorter than a word.
+TEST(TypeLabel, TheEntryKeepsTheFirstTenCharactersOfTheLabel) {
+  int value = 0;
+  for (size_t length = 0; length <= 12; ++length) {
+    for (int round = 0; round < 64; ++round) {
+      std::string field;
+      while (field.size() < length) {
+        value = (value + 37) % 256;
+        if (value != ',') field += static_cast<char>(value);
+      }
+      const std::string kept(typeLabelOf(field).view().substr(0, kTypeLabelLength));
+      for (const std::string& line : {",,,," + field, "1,2,3,Sol," + field + ",-12.3456789", ",,,," + field + ","})
+        EXPECT_EQ(makeStarEntry(line).typeLabel.view(), kept) << line;
+    }
+  }
+}
+
 struct ExpectedFields {
   double x, y, z;
   std::string name, typeLabel;
