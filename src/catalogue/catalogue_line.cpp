@@ -254,7 +254,7 @@ uint64_t valueOfDigits(uint64_t lessZero, int count) {
 // a comma. Sets value and stop (the offset of the byte after the number) and says true, or false for
 // any other text, which the scan then reads. Choices are made by masks rather than jumps, which
 // the compiler would make of them: signs and digit counts come at random.
-bool readCommonShape(const WordReader& text, ptrdiff_t at, bool commaEnds, double& value, ptrdiff_t& stop) {
+bool readCommonShape(WordReader text, ptrdiff_t at, bool commaEnds, double& value, ptrdiff_t& stop) {
   const uint64_t word = text.wordFrom(at) ^ kZeros;
   const bool negative = byteOf(word, 0) == ('-' ^ '0');
   // After a sign the word is one byte shorter: its top byte is made one that is no digit.
@@ -262,42 +262,44 @@ bool readCommonShape(const WordReader& text, ptrdiff_t at, bool commaEnds, doubl
   const uint64_t marks = nonDigits(number);
   const int pointAt = firstMarked(marks);
   const bool point = byteOf(number, pointAt) == ('.' ^ '0');
-  // With a point the number ends at the next mark, and the digits after the point move down onto it.
-  const uint64_t pointMask = 0 - uint64_t{point};
+  // With a point the number ends at the next mark, and the digits after the point move down onto it
+  // (without one, only the digits before pointAt are read, which stay where they are).
   const int endAt = firstMarked(marks & (marks - uint64_t{point}));  // the point's mark cleared
   const uint64_t below = bytesBelow(pointAt);
-  const uint64_t digits = (number & below) | ((number >> 8) & ~below & pointMask) | (number & ~below & ~pointMask);
+  const uint64_t digits = (number & below) | ((number >> 8) & ~below);
   const int digitCount = endAt - point;
-  const int fractionDigits = digitCount - pointAt;
   stop = at + negative + endAt;
-  const unsigned after = byteOf(number, endAt);
-  const bool ended = stop == text.size || (commaEnds & (stop < text.size) & (after == (',' ^ '0')));
-  if (pointAt == 8 || endAt == 8 || digitCount == 0 || !ended) return false;
+  // Past the text's end the word holds no comma.
+  const bool ended = (stop == text.size) | (commaEnds & (byteOf(number, endAt) == (',' ^ '0')));
+  if (!((endAt < 8) & (digitCount > 0) & ended)) return false;
   // At most 7 digits: the significand is an exact double, and so is the power of ten.
   const auto significand = static_cast<double>(valueOfDigits(digits, digitCount));
-  value = withSign(significand / kExactPowersOfTen[static_cast<size_t>(fractionDigits)], negative);
+  value = withSign(significand / kExactPowersOfTen[static_cast<size_t>(digitCount - pointAt)], negative);
   return true;
 }
 
-// The number field from p up to the next comma or the end, p left past that comma: its value, or 0
-// when anything but the number stands in it.
-double readNumberField(const char*& p, const char* end, const WordReader& line) {
-  double value = 0.0;
-  ptrdiff_t stop = 0;
-  if (readCommonShape(line, p - line.begin, true, value, stop)) {
-    p = line.begin + stop + (stop < line.size);
-    return value;
-  }
+// readNumberField for the texts the one-word way does not read.
+double scanNumberField(const char*& p, const char* end) {
   NumberScan scan;
   const bool whole = scanNumber(p, end, scan) && (p == end || *p == ',');
   if (!whole) p = std::find(p, end, ',');
-  value = whole ? valueOf(scan) : 0.0;
+  const double value = whole ? valueOf(scan) : 0.0;
   if (p < end) ++p;
   return value;
 }
 
+// The number field from p up to the next comma or the end, p left past that comma: its value, or 0
+// when anything but the number stands in it.
+double readNumberField(const char*& p, WordReader line) {
+  double value = 0.0;
+  ptrdiff_t stop = 0;
+  if (!readCommonShape(line, p - line.begin, true, value, stop)) return scanNumberField(p, line.begin + line.size);
+  p = line.begin + stop + (stop < line.size);
+  return value;
+}
+
 // The number field from offset at of text to its end.
-double readLastNumber(const WordReader& text, ptrdiff_t at) {
+double readLastNumber(WordReader text, ptrdiff_t at) {
   double value = 0.0;
   ptrdiff_t stop = 0;
   if (readCommonShape(text, at, false, value, stop)) return value;
@@ -378,9 +380,8 @@ CatalogueLineFields splitCatalogueLine(std::string_view line, KeptTypeLabel& typ
   const char* end = p + line.size();
   const WordReader words{p, end - p};
   CatalogueLineFields fields;
-  fields.x = readNumberField(p, end, words);
-  fields.y = readNumberField(p, end, words);
-  fields.z = readNumberField(p, end, words);
+  // One loop rather than three copies of the number reader: the code of one stays small and hot.
+  for (double* number : {&fields.x, &fields.y, &fields.z}) *number = readNumberField(p, words);
   fields.name = takeField(p, end);
   fields.typeField = takeField(p, end);
   keepTypeLabel(words, fields.typeField.data() - words.begin, fields.typeField.size(), typeLabel);
