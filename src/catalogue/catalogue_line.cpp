@@ -254,7 +254,7 @@ uint64_t valueOfDigits(uint64_t lessZero, int count) {
 // a comma. Sets value and stop (the offset of the byte after the number) and says true, or false for
 // any other text, which the scan then reads. Choices are made by masks rather than jumps, which
 // the compiler would make of them: signs and digit counts come at random.
-bool readCommonShape(WordReader text, ptrdiff_t at, bool commaEnds, double& value, ptrdiff_t& stop) {
+[[gnu::always_inline]] inline bool readCommonShape(WordReader text, ptrdiff_t at, bool commaEnds, double& value, ptrdiff_t& stop) {
   const uint64_t word = text.wordFrom(at) ^ kZeros;
   const bool negative = byteOf(word, 0) == ('-' ^ '0');
   // After a sign the word is one byte shorter: its top byte is made one that is no digit.

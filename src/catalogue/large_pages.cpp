@@ -10,11 +10,14 @@
 namespace {
 
 constexpr size_t kLargePage = size_t{2} << 20;
+// From half a large page up a whole one costs less to fault in and clear than its small pages
+// (some 256 faults) do, though it clears what is never used.
+constexpr size_t kLargePageFrom = kLargePage / 2;
 
 }  // namespace
 
 void* allocateLargePages(size_t bytes) {
-  if (bytes < kLargePage) return ::operator new(bytes);
+  if (bytes < kLargePageFrom) return ::operator new(bytes);
   const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
   void* memory = std::aligned_alloc(kLargePage, rounded);
   if (memory == nullptr) throw std::bad_alloc();
@@ -25,7 +28,7 @@ void* allocateLargePages(size_t bytes) {
 }
 
 void freeLargePages(void* memory, size_t bytes) {
-  if (bytes < kLargePage)
+  if (bytes < kLargePageFrom)
     ::operator delete(memory);
   else
     std::free(memory);
