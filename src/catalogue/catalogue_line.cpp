@@ -338,6 +338,18 @@ std::string_view takeField(const char*& p, const char* end) {
   return field;
 }
 
+// takeField for a field that is mostly short, as a type label is: its comma looked for in one word
+// first. (Subtracting one from every byte reaches the top bit of the lowest zero byte, a comma once
+// commas are made zeros, before any other.)
+std::string_view takeShortField(const char*& p, const char* end, WordReader line) {
+  const uint64_t lessCommas = line.wordFrom(p - line.begin) ^ (',' * kEveryByte);
+  const uint64_t commas = (lessCommas - kEveryByte) & ~lessCommas & kTopBits;
+  if (commas == 0) return takeField(p, end);
+  const std::string_view field(p, static_cast<size_t>(firstMarked(commas)));
+  p += field.size() + 1;
+  return field;
+}
+
 // The first count bytes (up to 8) of a word, the rest cleared.
 uint64_t firstBytes(uint64_t word, size_t count) {
   return count >= 8 ? word : word & ((uint64_t{1} << (8 * count)) - 1);
@@ -383,7 +395,7 @@ CatalogueLineFields splitCatalogueLine(std::string_view line, KeptTypeLabel& typ
   // One loop rather than three copies of the number reader: the code of one stays small and hot.
   for (double* number : {&fields.x, &fields.y, &fields.z}) *number = readNumberField(p, words);
   fields.name = takeField(p, end);
-  fields.typeField = takeField(p, end);
+  fields.typeField = takeShortField(p, end, words);
   keepTypeLabel(words, fields.typeField.data() - words.begin, fields.typeField.size(), typeLabel);
   fields.extra = readLastNumber(words, p - words.begin);
   return fields;

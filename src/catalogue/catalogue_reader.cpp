@@ -11,12 +11,10 @@
 
 namespace {
 
-// The offset of the first carriage return or Ctrl-Z in bytes, or bytes.size().
-size_t findLineStop(std::span<const char> bytes) {
-  const void* found = std::memchr(bytes.data(), kCarriageReturn, bytes.size());
-  const size_t returnAt = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
-  const void* endAt = std::memchr(bytes.data(), kEndOfData, returnAt);
-  return endAt ? static_cast<size_t>(static_cast<const char*>(endAt) - bytes.data()) : returnAt;
+// The offset of the first byte in bytes, or bytes.size().
+size_t offsetOf(std::span<const char> bytes, char byte) {
+  const void* found = std::memchr(bytes.data(), byte, bytes.size());
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
 }
 
 // Without a ReadWait the file alone is waited for, as a blocking read would.
@@ -70,8 +68,16 @@ std::span<const char> CatalogueReader::unread() {
     filled_ = outcome ? *outcome : 0;
     if (!outcome) readFailure_ = outcome.failure();
     sourceEnded_ = filled_ == 0;
+    endOfDataAt_ = offsetOf(std::span<const char>(buffer_).first(filled_), kEndOfData);
   }
   return std::span<const char>(buffer_).subspan(position_, filled_ - position_);
+}
+
+// The buffer's first Ctrl-Z is found once for each read, not again in every line.
+size_t CatalogueReader::findLineStop(std::span<const char> bytes) {
+  const auto at = static_cast<size_t>(bytes.data() - buffer_.data());
+  if (at > endOfDataAt_) endOfDataAt_ = at + offsetOf(std::span<const char>(buffer_).subspan(at, filled_ - at), kEndOfData);
+  return std::min(offsetOf(bytes, kCarriageReturn), endOfDataAt_ - at);
 }
 
 bool CatalogueReader::atEnd() {

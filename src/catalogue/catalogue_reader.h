@@ -74,6 +74,8 @@ class CatalogueReader {
 
  private:
   std::span<const char> unread();
+  // The offset in bytes, a part of the unread bytes, of their first carriage return or Ctrl-Z, or bytes.size().
+  size_t findLineStop(std::span<const char> bytes);
   void consume(size_t count) { position_ += count; }
   void skipRestOfLine();
 
@@ -81,6 +83,7 @@ class CatalogueReader {
   std::vector<char> buffer_;
   size_t position_ = 0;
   size_t filled_ = 0;
+  size_t endOfDataAt_ = 0;  // the offset of the first Ctrl-Z at or after position_, or filled_
   bool sourceEnded_ = false;
   std::optional<Failure> readFailure_;
   std::array<char, kMaxLineLength> line_{};
