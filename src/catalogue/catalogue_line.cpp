@@ -250,6 +250,9 @@ uint64_t valueOfDigits(uint64_t lessZero, int count) {
   return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFF;
 }
 
+// The powers of ten a number of the common shape is divided by, positive and negative.
+constexpr double kSignedPowersOfTen[2][7] = {{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6}, {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6}};
+
 // A number of the common shape at offset at of text, ending at the text's end or, where commaEnds, at
 // a comma. Sets value and stop (the offset of the byte after the number) and says true, or false for
 // any other text, which the scan then reads. Choices are made by masks rather than jumps, which
@@ -272,9 +275,10 @@ uint64_t valueOfDigits(uint64_t lessZero, int count) {
   // Past the text's end the word holds no comma.
   const bool ended = (stop == text.size) | (commaEnds & (byteOf(number, endAt) == (',' ^ '0')));
   if (!((endAt < 8) & (digitCount > 0) & ended)) return false;
-  // At most 7 digits: the significand is an exact double, and so is the power of ten.
+  // At most 7 digits: the significand is an exact double, and so is the power of ten. Rounding is the
+  // same either side of zero, so dividing by the negative power gives the negative value, -0 included.
   const auto significand = static_cast<double>(valueOfDigits(digits, digitCount));
-  value = withSign(significand / kExactPowersOfTen[static_cast<size_t>(digitCount - pointAt)], negative);
+  value = significand / kSignedPowersOfTen[negative][static_cast<size_t>(digitCount - pointAt)];
   return true;
 }
 
@@ -299,7 +303,7 @@ double readNumberField(const char*& p, WordReader line) {
 }
 
 // The number field from offset at of text to its end.
-double readLastNumber(WordReader text, ptrdiff_t at) {
+[[gnu::always_inline]] inline double readLastNumber(WordReader text, ptrdiff_t at) {
   double value = 0.0;
   ptrdiff_t stop = 0;
   if (readCommonShape(text, at, false, value, stop)) return value;

@@ -61,16 +61,13 @@ Result<size_t> FileSource::readSome(std::span<char> buffer) {
 CatalogueReader::CatalogueReader(ByteSource& source, size_t bufferSize)
     : source_(source), buffer_(std::max<size_t>(bufferSize, 1)) {}
 
-std::span<const char> CatalogueReader::unread() {
-  if (position_ == filled_ && !sourceEnded_) {
-    const Result<size_t> outcome = source_.readSome(buffer_);
-    position_ = 0;
-    filled_ = outcome ? *outcome : 0;
-    if (!outcome) readFailure_ = outcome.failure();
-    sourceEnded_ = filled_ == 0;
-    endOfDataAt_ = offsetOf(std::span<const char>(buffer_).first(filled_), kEndOfData);
-  }
-  return std::span<const char>(buffer_).subspan(position_, filled_ - position_);
+void CatalogueReader::refill() {
+  const Result<size_t> outcome = source_.readSome(buffer_);
+  position_ = 0;
+  filled_ = outcome ? *outcome : 0;
+  if (!outcome) readFailure_ = outcome.failure();
+  sourceEnded_ = filled_ == 0;
+  endOfDataAt_ = offsetOf(std::span<const char>(buffer_).first(filled_), kEndOfData);
 }
 
 // The buffer's first Ctrl-Z is found once for each read, not again in every line.

@@ -73,7 +73,12 @@ class CatalogueReader {
   const std::optional<Failure>& readFailure() const { return readFailure_; }
 
  private:
-  std::span<const char> unread();
+  // Inline, as every line asks twice and a read is needed only once in thousands of lines.
+  std::span<const char> unread() {
+    if (position_ == filled_ && !sourceEnded_) refill();
+    return {buffer_.data() + position_, filled_ - position_};
+  }
+  void refill();
   // The offset in bytes, a part of the unread bytes, of their first carriage return or Ctrl-Z, or bytes.size().
   size_t findLineStop(std::span<const char> bytes);
   void consume(size_t count) { position_ += count; }
