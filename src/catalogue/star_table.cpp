@@ -1,12 +1,21 @@
 #include "catalogue/star_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 bool StarTable::append(const StarEntry& entry) {
   if (entries_.size() >= kMaxEntries) return false;
-  coordinates_.push_back({entry.x, entry.y, entry.z});
   entries_.push_back(entry);
+  keepPosition(entry);
   return true;
+}
+
+void StarTable::keepPosition(const StarEntry& entry) {
+  coordinates_.push_back({entry.x, entry.y, entry.z});
+  for (const double coordinate : {entry.x, entry.y, entry.z})
+    coordinateReach_ = std::isnan(coordinate) ? std::numeric_limits<double>::infinity()
+                                              : std::max(coordinateReach_, std::fabs(coordinate));
 }
 
 void StarTable::reserve(size_t count) {
@@ -19,6 +28,7 @@ void StarTable::release() {
   entries_.shrink_to_fit();
   coordinates_.clear();
   coordinates_.shrink_to_fit();
+  coordinateReach_ = 0.0;
 }
 
 void releaseStarTable(StarTable& table) { table.release(); }

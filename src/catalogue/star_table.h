@@ -47,6 +47,9 @@ class StarTable {
   std::span<const StarEntry> entries() const { return entries_; }
   // Every entry's position, in entry order: a frame walks 24 bytes an entry rather than the whole entries.
   std::span<const StarPosition> coordinates() const { return coordinates_; }
+  // The largest magnitude of any stored coordinate (infinity when one is NaN), 0 for an empty table:
+  // what a frame needs to know to take the projection's near way for every entry.
+  double coordinateReach() const { return coordinateReach_; }
 
   // False, storing nothing, once the table holds kMaxEntries.
   bool append(const StarEntry& entry);
@@ -56,7 +59,7 @@ class StarTable {
     if (entries_.size() >= kMaxEntries) return false;
     StarEntry& entry = entries_.emplace_back();
     fill(entry);
-    coordinates_.push_back({entry.x, entry.y, entry.z});
+    keepPosition(entry);
     return true;
   }
   // Room for count entries (at most kMaxEntries), so that appending them moves nothing.
@@ -64,8 +67,11 @@ class StarTable {
   void release();
 
  private:
+  void keepPosition(const StarEntry& entry);
+
   std::vector<StarEntry, LargePageAllocator<StarEntry>> entries_;
   std::vector<StarPosition, LargePageAllocator<StarPosition>> coordinates_;  // coordinates_[i] is the position of entries_[i]
+  double coordinateReach_ = 0.0;
 };
 
 void releaseStarTable(StarTable& table);

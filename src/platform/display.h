@@ -47,9 +47,9 @@ class Display {
     screen_.putPixel(x, y, colour);
   }
   // putPixel for each, in order; the trace has a line for each.
-  void putPixels(std::span<const PixelPlot> plots) {
-    if (!trace_) return screen_.putPixels(plots);
-    for (const PixelPlot& plot : plots) putPixel(plot.x, plot.y, plot.colour);
+  void putPixels(const PixelRun& run) {
+    if (!trace_) return screen_.putPixels(run);
+    for (size_t i = 0; i < run.x.size(); ++i) putPixel(run.x[i], run.y[i], run.colour[i]);
   }
   void setColour(int colour);
   void drawRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

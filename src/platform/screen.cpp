@@ -22,6 +22,39 @@ void Screen::reset() {
   colour_ = 15;
 }
 
+namespace {
+
+// How many pixels putPixels places at a time, in two passes over local arrays.
+constexpr size_t kPixelChunk = 64;
+
+// The address of each pixel of a chunk in the page, or offPage for a pixel off the page: a whole
+// chunk at once, in vector registers. Chosen by masks: points fall on and off the page at random,
+// and the store of a branch on the clip would be mispredicted for many of them.
+void placePixels(const PixelRun& run, size_t from, size_t count, uint8_t* page, uint8_t* offPage,
+                 std::array<uintptr_t, kPixelChunk>& targets, std::array<uint8_t, kPixelChunk>& colours) {
+  const auto pageAt = reinterpret_cast<uintptr_t>(page), offPageAt = reinterpret_cast<uintptr_t>(offPage);
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t x = run.x[from + i], y = run.y[from + i];
+    const uintptr_t onPage = -static_cast<uintptr_t>(x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight);
+    targets[i] = ((pageAt + static_cast<uintptr_t>(y * kScreenWidth + x)) & onPage) | (offPageAt & ~onPage);
+    colours[i] = run.colour[from + i] & 0x0f;
+  }
+}
+
+}  // namespace
+
+void Screen::putPixels(const PixelRun& run) {
+  QUENDARILUMEN_EXPECTS(run.y.size() == run.x.size() && run.colour.size() == run.x.size());
+  uint8_t offPage = 0;
+  std::array<uintptr_t, kPixelChunk> targets;
+  std::array<uint8_t, kPixelChunk> colours;
+  for (size_t from = 0; from < run.x.size(); from += kPixelChunk) {
+    const size_t count = std::min(kPixelChunk, run.x.size() - from);
+    placePixels(run, from, count, pages_[active_].pixels.data(), &offPage, targets, colours);
+    for (size_t i = 0; i < count; ++i) *reinterpret_cast<uint8_t*>(targets[i]) = colours[i];
+  }
+}
+
 void Screen::clearActivePage() {
   Page& page = pages_[active_];
   page.pixels.fill(0);

@@ -32,11 +32,11 @@ struct TextCell {
   uint8_t code;
 };
 
-// One pixel to set, for drawing many at once.
-struct PixelPlot {
-  int16_t x;
-  int16_t y;
-  uint8_t colour;
+// Pixels to set, for drawing many at once: pixel i at (x[i], y[i]) in colour[i].
+struct PixelRun {
+  std::span<const int16_t> x;
+  std::span<const int16_t> y;      // as many as x
+  std::span<const uint8_t> colour;  // as many as x
 };
 
 struct Page {
@@ -72,12 +72,7 @@ class Screen {
       plot(x, y, static_cast<uint8_t>(colour & 0x0f));
   }
   // putPixel for each, in order.
-  void putPixels(std::span<const PixelPlot> plots) {
-    uint8_t* pixels = pages_[active_].pixels.data();
-    for (const PixelPlot& plot : plots)
-      if (static_cast<unsigned>(plot.x) < kScreenWidth && static_cast<unsigned>(plot.y) < kScreenHeight)
-        pixels[static_cast<size_t>(plot.y) * kScreenWidth + plot.x] = plot.colour & 0x0f;
-  }
+  void putPixels(const PixelRun& run);
   void setColour(int colour) { colour_ = static_cast<uint8_t>(colour & 0x0f); }
   uint8_t colour() const { return colour_; }
   void drawRectangle(int x1, int y1, int x2, int y2);

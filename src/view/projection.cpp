@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+
+#include "state/precondition.h"
 
 namespace {
 
@@ -40,33 +43,60 @@ bool isFiniteTurn(const ViewTurn& turn) {
          std::isfinite(turn.pitchSin) && std::isfinite(turn.rollCos) && std::isfinite(turn.rollSin);
 }
 
+// Coordinates below 2^13 put a point nearer the origin than 14189 map units (2^13 times the root of
+// 3); a rotation keeps that distance (to a few parts in 10^16) and truncation toward zero only
+// shortens it, so no value of the projection before the perspective leaves the 16-bit range.
+constexpr double kNearReach = 8192.0;
+
+// The whole projection of near positions, one entry after the other in one loop, which the compiler
+// vectorises; every T is the plain conversion.
+void projectNear(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedBatch& points) {
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const StarPosition& position = positions[i];
+    const auto x1 = static_cast<int32_t>(turn.yawCos * position.x + turn.yawSin * position.z);
+    const auto z1 = static_cast<int32_t>(turn.yawCos * position.z - turn.yawSin * position.x);
+    const auto y1 = static_cast<int32_t>(position.y);
+    const auto y2 = static_cast<int32_t>(turn.pitchCos * y1 + turn.pitchSin * z1);
+    const auto z2 = static_cast<int32_t>(turn.pitchCos * z1 - turn.pitchSin * y1);
+    const auto x3 = static_cast<int32_t>(turn.rollCos * x1 + turn.rollSin * y2);
+    const auto y3 = static_cast<int32_t>(turn.rollCos * y2 - turn.rollSin * x1);
+    const double perspective = z2 / kPerspectiveDivisor + 1.0;
+    // The perspective can leave the 16-bit range (by up to 15 times): these keep the low 16 bits.
+    const auto px = static_cast<int16_t>(static_cast<int32_t>(x3 * perspective));
+    const auto py = static_cast<int16_t>(static_cast<int32_t>(y3 * perspective));
+    points.screenX[i] = static_cast<int16_t>(px + kViewCentreX);
+    points.screenY[i] = static_cast<int16_t>(static_cast<int32_t>(py * kVerticalScale) + kViewCentreY);
+    points.depth[i] = static_cast<int16_t>(z2);
+  }
+}
+
+// The first rotation, which takes the stored reals with their fractions.
+struct Yawed {
+  std::array<double, kProjectionBatch> x, z, y;
+};
+
+void yawChunk(std::span<const StarPosition> positions, const ViewTurn& turn, Yawed& yawed) {
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const StarPosition& position = positions[i];
+    yawed.x[i] = turn.yawCos * position.x + turn.yawSin * position.z;
+    yawed.z[i] = turn.yawCos * position.z - turn.yawSin * position.x;
+    yawed.y[i] = position.y;
+  }
+}
+
 // One rotation stage at a time across the chunk: the entries' chains of dependent conversions are
 // independent, so the processor overlaps them, where entry by entry it would wait on each in turn.
 template <int16_t (*truncateLater)(double)>
-void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
-  std::array<double, kProjectionBatch> yawedX, yawedZ, storedY;
+void projectAnywhere(const Yawed& yawed, size_t count, const ViewTurn& turn, ProjectedBatch& points) {
   std::array<int16_t, kProjectionBatch> x1, y1, z1, y2, z2, x3, y3;
-  const size_t count = positions.size();
   bool bounded = true;  // every value of the first stage inside the 32-bit range (NaN is not)
+  for (size_t i = 0; i < count; ++i)
+    bounded &= std::fabs(yawed.x[i]) < kBound && std::fabs(yawed.z[i]) < kBound && std::fabs(yawed.y[i]) < kBound;
+  const auto truncateFirst = bounded ? truncateBounded : truncateToWord;
   for (size_t i = 0; i < count; ++i) {
-    const StarPosition& position = positions[i];
-    yawedX[i] = turn.yawCos * position.x + turn.yawSin * position.z;
-    yawedZ[i] = turn.yawCos * position.z - turn.yawSin * position.x;
-    storedY[i] = position.y;
-    bounded &= std::fabs(yawedX[i]) < kBound && std::fabs(yawedZ[i]) < kBound && std::fabs(storedY[i]) < kBound;
-  }
-  if (bounded) {
-    for (size_t i = 0; i < count; ++i) {
-      x1[i] = truncateBounded(yawedX[i]);
-      z1[i] = truncateBounded(yawedZ[i]);
-      y1[i] = truncateBounded(storedY[i]);
-    }
-  } else {
-    for (size_t i = 0; i < count; ++i) {
-      x1[i] = truncateToWord(yawedX[i]);
-      z1[i] = truncateToWord(yawedZ[i]);
-      y1[i] = truncateToWord(storedY[i]);
-    }
+    x1[i] = truncateFirst(yawed.x[i]);
+    z1[i] = truncateFirst(yawed.z[i]);
+    y1[i] = truncateFirst(yawed.y[i]);
   }
   for (size_t i = 0; i < count; ++i) {
     y2[i] = truncateLater(turn.pitchCos * y1[i] + turn.pitchSin * z1[i]);
@@ -80,76 +110,33 @@ void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn,
     const double perspective = z2[i] / kPerspectiveDivisor + 1.0;
     const int16_t px = truncateLater(x3[i] * perspective);
     const int16_t py = truncateLater(y3[i] * perspective);
-    const auto screenX = static_cast<int16_t>(px + kViewCentreX);  // wraps only for px above 32547
-    const auto screenY = static_cast<int16_t>(truncateLater(py * kVerticalScale) + kViewCentreY);
-    points[i] = {screenX, screenY, z2[i]};
+    points.screenX[i] = static_cast<int16_t>(px + kViewCentreX);  // wraps only for px above 32547
+    points.screenY[i] = static_cast<int16_t>(truncateLater(py * kVerticalScale) + kViewCentreY);
+    points.depth[i] = z2[i];
   }
-}
-
-// A rotation keeps a point's distance from the origin (to a few parts in 10^16), and truncation toward
-// zero only shortens it, so the three rotations of a position nearer than this never leave the 16-bit
-// range: each T there is the plain conversion, which the compiler vectorises without any wrapping.
-constexpr double kNearDistance = 32000.0;
-
-bool allNear(std::span<const StarPosition> positions) {
-  double farthest = 0.0;  // no branch in the loop, so that it vectorises
-  int notANumber = 0;     // which the maximum would pass over
-  for (size_t i = 0; i < positions.size(); ++i) {
-    const double x = positions[i].x, y = positions[i].y, z = positions[i].z;
-    const double squared = x * x + y * y + z * z;
-    farthest = std::max(farthest, squared);
-    notANumber |= squared != squared;
-  }
-  return notANumber == 0 && farthest < kNearDistance * kNearDistance;
-}
-
-void projectNear(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
-  std::array<int32_t, kProjectionBatch> x1, y1, z1, y2, z2, x3, y3;
-  const size_t count = positions.size();
-  for (size_t i = 0; i < count; ++i) {
-    const StarPosition& position = positions[i];
-    x1[i] = static_cast<int32_t>(turn.yawCos * position.x + turn.yawSin * position.z);
-    z1[i] = static_cast<int32_t>(turn.yawCos * position.z - turn.yawSin * position.x);
-    y1[i] = static_cast<int32_t>(position.y);
-  }
-  for (size_t i = 0; i < count; ++i) {
-    y2[i] = static_cast<int32_t>(turn.pitchCos * y1[i] + turn.pitchSin * z1[i]);
-    z2[i] = static_cast<int32_t>(turn.pitchCos * z1[i] - turn.pitchSin * y1[i]);
-  }
-  for (size_t i = 0; i < count; ++i) {
-    x3[i] = static_cast<int32_t>(turn.rollCos * x1[i] + turn.rollSin * y2[i]);
-    y3[i] = static_cast<int32_t>(turn.rollCos * y2[i] - turn.rollSin * x1[i]);
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const double perspective = z2[i] / kPerspectiveDivisor + 1.0;
-    // The perspective can leave the 16-bit range (by up to 33 times): these keep the low 16 bits.
-    const auto px = static_cast<int16_t>(static_cast<int32_t>(x3[i] * perspective));
-    const auto py = static_cast<int16_t>(static_cast<int32_t>(y3[i] * perspective));
-    const auto screenX = static_cast<int16_t>(px + kViewCentreX);
-    const auto screenY = static_cast<int16_t>(static_cast<int32_t>(py * kVerticalScale) + kViewCentreY);
-    points[i] = {screenX, screenY, static_cast<int16_t>(z2[i])};
-  }
-}
-
-void projectChunk(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedPoint* points) {
-  if (!isFiniteTurn(turn))
-    projectChunk<truncateToWord>(positions, turn, points);
-  else if (allNear(positions))
-    projectNear(positions, turn, points);
-  else
-    projectChunk<truncateBounded>(positions, turn, points);
 }
 
 }  // namespace
 
-void projectEntries(std::span<const StarPosition> positions, const ViewTurn& turn, std::span<ProjectedPoint> points) {
-  for (size_t start = 0; start < positions.size(); start += kProjectionBatch)
-    projectChunk(positions.subspan(start, std::min(kProjectionBatch, positions.size() - start)), turn, points.data() + start);
+void projectEntries(std::span<const StarPosition> positions, double reach, const ViewTurn& turn,
+                    ProjectedBatch& points) {
+  QUENDARILUMEN_EXPECTS(positions.size() <= kProjectionBatch);
+  const bool finite = isFiniteTurn(turn);
+  if (finite && reach < kNearReach) return projectNear(positions, turn, points);
+  Yawed yawed;
+  yawChunk(positions, turn, yawed);
+  if (finite)
+    projectAnywhere<truncateBounded>(yawed, positions.size(), turn, points);
+  else
+    projectAnywhere<truncateToWord>(yawed, positions.size(), turn, points);
 }
 
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
   const StarPosition position{entry.x, entry.y, entry.z};
-  ProjectedPoint point;
-  projectChunk(std::span<const StarPosition>(&position, 1), turn, &point);
-  return point;
+  const bool notANumber = std::isnan(entry.x) || std::isnan(entry.y) || std::isnan(entry.z);
+  const double reach = notANumber ? std::numeric_limits<double>::infinity()
+                                  : std::max({std::fabs(entry.x), std::fabs(entry.y), std::fabs(entry.z)});
+  ProjectedBatch points;
+  projectEntries(std::span<const StarPosition>(&position, 1), reach, turn, points);
+  return points.at(0);
 }

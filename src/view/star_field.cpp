@@ -47,19 +47,30 @@ void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t
 
 namespace {
 
-// The plain points of a run of entries, none of them special: each takes its band colour or carries
-// the one before, with no branch, and all go to the page in one call. Returns the colour carried on.
-uint8_t drawPlainRun(Display& display, std::span<const ProjectedPoint> points, uint8_t colour, PixelPlot* plots) {
-  for (size_t i = 0; i < points.size(); ++i) {
-    const int depth = points[i].depth;
-    // All ones in the band that holds the depth; depths fall in the bands at random, so a branch
-    // would be mispredicted for one entry in two.
-    const auto far = static_cast<uint8_t>(-static_cast<int>(inFarBand(depth)));
-    const auto near = static_cast<uint8_t>(-static_cast<int>(inNearBand(depth)));
-    colour = static_cast<uint8_t>((far & kFarPointColour) | (near & kNearPointColour) | (~(far | near) & colour));
-    plots[i] = {points[i].screenX, points[i].screenY, colour};
+// The band colour of each depth of a batch, and whether the depth is in neither band (all ones) and
+// the point keeps the colour before it: worked out for the whole batch at once.
+struct BandColours {
+  std::array<uint8_t, kProjectionBatch> colour, keepsColourBefore;
+};
+
+void findBandColours(const ProjectedBatch& points, size_t count, BandColours& bands) {
+  for (size_t i = 0; i < count; ++i) {
+    const int depth = points.depth[i];
+    bands.colour[i] = inFarBand(depth) ? kFarPointColour : inNearBand(depth) ? kNearPointColour : 0;
+    bands.keepsColourBefore[i] = inFarBand(depth) || inNearBand(depth) ? 0 : 0xff;
   }
-  display.putPixels({plots, points.size()});
+}
+
+// The plain points from..to of a batch, none of them special: each takes its band colour or carries
+// the one before, and all go to the page in one call. Returns the colour carried on. The choice is
+// made by masks: depths fall in the bands at random, and a branch would be mispredicted for one in two.
+uint8_t drawPlainRun(Display& display, const ProjectedBatch& points, const BandColours& bands, size_t from, size_t to,
+                     uint8_t colour, std::array<uint8_t, kProjectionBatch>& colours) {
+  for (size_t i = from; i < to; ++i)
+    colours[i] = colour = static_cast<uint8_t>(bands.colour[i] | (colour & bands.keepsColourBefore[i]));
+  const size_t count = to - from;
+  display.putPixels({std::span(points.screenX).subspan(from, count), std::span(points.screenY).subspan(from, count),
+                     std::span(colours).subspan(from, count)});
   return colour;
 }
 
@@ -92,18 +103,19 @@ void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const ViewTurn turn = viewTurnFor(view);
   const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
-  std::array<ProjectedPoint, kProjectionBatch> points;
-  std::array<PixelPlot, kProjectionBatch> plots;
-  for (size_t start = 0; start < positions.size(); start += points.size()) {
-    const std::span<const StarPosition> batch =
-        positions.subspan(start, std::min(points.size(), positions.size() - start));
-    projectEntries(batch, turn, points);
+  ProjectedBatch points;
+  BandColours bands;
+  std::array<uint8_t, kProjectionBatch> colours;
+  for (size_t start = 0; start < positions.size(); start += kProjectionBatch) {
+    const std::span<const StarPosition> batch = positions.subspan(start, std::min(kProjectionBatch, positions.size() - start));
+    projectEntries(batch, table.coordinateReach(), turn, points);
+    findBandColours(points, batch.size(), bands);
     const long first = static_cast<long>(start) + 1, end = first + static_cast<long>(batch.size());
     for (long number = first; number < end;) {
       const long special = nextSpecialEntry(view, number, end);
-      const std::span<const ProjectedPoint> run(points.data() + (number - first), static_cast<size_t>(special - number));
-      view.pointColour = drawPlainRun(display, run, view.pointColour, plots.data());
-      if (special < end) drawSpecialEntry(display, view, special, points[static_cast<size_t>(special - first)]);
+      view.pointColour = drawPlainRun(display, points, bands, static_cast<size_t>(number - first),
+                                      static_cast<size_t>(special - first), view.pointColour, colours);
+      if (special < end) drawSpecialEntry(display, view, special, points.at(static_cast<size_t>(special - first)));
       number = special + 1;
     }
   }

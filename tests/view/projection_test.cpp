@@ -96,21 +96,27 @@ TEST(ProjectEntryVerticalScale, EqualsSeventyThreeHundredthsForEverySixteenBitRo
   }
 }
 
-// The batched projection of the star field gives what projectEntry gives entry by entry, across
-// batch boundaries and for positions beyond the 32-bit range.
+// The batched projection of the star field gives what projectEntry gives entry by entry, on the near
+// way (positions all within 8192 map units) and the general way (a reach not known, or one position
+// beyond the 32-bit range in the batch).
 TEST(ProjectEntries, EqualsProjectEntryOneByOne) {
   const ViewTurn turn = viewTurnFor(viewAt(1.25, 4.5, 6.0));
-  std::vector<StarPosition> positions;
-  for (int i = 0; i < 3 * static_cast<int>(kProjectionBatch) + 5; ++i)
-    positions.push_back({i * 37.5 - 2000.0, (i % 7) * -613.25, i * i * 0.5});
-  positions[kProjectionBatch + 1] = {1e300, -1e12, 5e9};
-  std::vector<ProjectedPoint> points(positions.size());
-  projectEntries(positions, turn, points);
-  for (size_t i = 0; i < positions.size(); ++i) {
-    const ProjectedPoint each = projectEntry(entryAt(positions[i].x, positions[i].y, positions[i].z), turn);
-    EXPECT_EQ(points[i].screenX, each.screenX) << i;
-    EXPECT_EQ(points[i].screenY, each.screenY) << i;
-    EXPECT_EQ(points[i].depth, each.depth) << i;
+  std::vector<StarPosition> near;
+  for (int i = 0; i < static_cast<int>(kProjectionBatch); ++i)
+    near.push_back({i * 37.5 - 2000.0, (i % 7) * -613.25, i * i * 1.9 - 3500.0});
+  std::vector<StarPosition> far = near;
+  far[5] = {1e300, -1e12, 5e9};
+  far[6] = {8191.0, -8191.0, 40000.0};
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const auto& [positions, reach] : {std::pair{near, 7999.0}, std::pair{near, infinity}, std::pair{far, infinity}}) {
+    ProjectedBatch points;
+    projectEntries(positions, reach, turn, points);
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const ProjectedPoint each = projectEntry(entryAt(positions[i].x, positions[i].y, positions[i].z), turn);
+      EXPECT_EQ(points.screenX[i], each.screenX) << i << " at reach " << reach;
+      EXPECT_EQ(points.screenY[i], each.screenY) << i << " at reach " << reach;
+      EXPECT_EQ(points.depth[i], each.depth) << i << " at reach " << reach;
+    }
   }
 }
 
