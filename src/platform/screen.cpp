@@ -27,31 +27,40 @@ namespace {
 // How many pixels putPixels places at a time, in two passes over local arrays.
 constexpr size_t kPixelChunk = 64;
 
-// The address of each pixel of a chunk in the page, or offPage for a pixel off the page: a whole
-// chunk at once, in vector registers. Chosen by masks: points fall on and off the page at random,
-// and the store of a branch on the clip would be mispredicted for many of them.
-void placePixels(const PixelRun& run, size_t from, size_t count, uint8_t* page, uint8_t* offPage,
-                 std::array<uintptr_t, kPixelChunk>& targets, std::array<uint8_t, kPixelChunk>& colours) {
-  const auto pageAt = reinterpret_cast<uintptr_t>(page), offPageAt = reinterpret_cast<uintptr_t>(offPage);
+// Where each pixel of a chunk lies in the page, pixel 0 for one off the page, and whether any is
+// pixel 0 itself: a whole chunk at once, in vector registers.
+bool placePixels(const PixelRun& run, size_t from, size_t count, std::array<int32_t, kPixelChunk>& offsets,
+                 std::array<uint8_t, kPixelChunk>& colours) {
+  int32_t atOrigin = 0;
   for (size_t i = 0; i < count; ++i) {
     const int32_t x = run.x[from + i], y = run.y[from + i];
-    const uintptr_t onPage = -static_cast<uintptr_t>(x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight);
-    targets[i] = ((pageAt + static_cast<uintptr_t>(y * kScreenWidth + x)) & onPage) | (offPageAt & ~onPage);
+    const bool onPage = x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+    offsets[i] = onPage ? y * kScreenWidth + x : 0;
+    atOrigin |= x == 0 && y == 0;
     colours[i] = run.colour[from + i] & 0x0f;
   }
+  return atOrigin != 0;
 }
 
 }  // namespace
 
+// Points fall on and off the page at random, and a branch on the clip would be mispredicted for many
+// of them: a pixel off the page is written to pixel 0 instead, which is then given back its colour,
+// the one it had or the one the last of the chunk's pixels there gave it.
 void Screen::putPixels(const PixelRun& run) {
   QUENDARILUMEN_EXPECTS(run.y.size() == run.x.size() && run.colour.size() == run.x.size());
-  uint8_t offPage = 0;
-  std::array<uintptr_t, kPixelChunk> targets;
+  uint8_t* pixels = pages_[active_].pixels.data();
+  std::array<int32_t, kPixelChunk> offsets;
   std::array<uint8_t, kPixelChunk> colours;
   for (size_t from = 0; from < run.x.size(); from += kPixelChunk) {
     const size_t count = std::min(kPixelChunk, run.x.size() - from);
-    placePixels(run, from, count, pages_[active_].pixels.data(), &offPage, targets, colours);
-    for (size_t i = 0; i < count; ++i) *reinterpret_cast<uint8_t*>(targets[i]) = colours[i];
+    const bool atOrigin = placePixels(run, from, count, offsets, colours);
+    uint8_t origin = pixels[0];
+    for (size_t i = 0; i < count; ++i) pixels[offsets[i]] = colours[i];
+    if (atOrigin)
+      for (size_t i = 0; i < count; ++i)
+        if (run.x[from + i] == 0 && run.y[from + i] == 0) origin = colours[i];
+    pixels[0] = origin;
   }
 }
 
