@@ -48,25 +48,35 @@ bool isFiniteTurn(const ViewTurn& turn) {
 // shortens it, so no value of the projection before the perspective leaves the 16-bit range.
 constexpr double kNearReach = 8192.0;
 
-// The whole projection of near positions, one entry after the other in one loop, which the compiler
-// vectorises; every T is the plain conversion.
+// T(py 0.73) for a 16-bit py, in single precision, four to an instruction: 0.73f lies above 0.73 by
+// less than 2e-8, so the product lies within 0.002 of py 73 / 100, and on its side away from zero
+// when that is a whole number; otherwise that number is at least 0.01 from a whole one.
+int32_t verticallyScaled(int16_t py) { return static_cast<int32_t>(static_cast<float>(py) * 0.73f); }
+
+// The perspective in whole numbers, where its products are exact: x3 (z3 + 1024) / 1024, truncated
+// toward zero. It can leave the 16-bit range (by up to 15 times here): the cast keeps the low 16 bits.
+int16_t inPerspective(int16_t value, int16_t depth) {
+  return static_cast<int16_t>((int32_t{value} * depth + int32_t{value} * 1024) / 1024);
+}
+
+// The projection of near positions, where every T is the plain conversion: the rotations in double
+// precision, then the perspective and the vertical scale without conversions, in 16-bit lanes; each
+// loop vectorises.
 void projectNear(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedBatch& points) {
+  std::array<int16_t, kProjectionBatch> x3, y3;
   for (size_t i = 0; i < positions.size(); ++i) {
     const StarPosition& position = positions[i];
     const auto x1 = static_cast<int32_t>(turn.yawCos * position.x + turn.yawSin * position.z);
     const auto z1 = static_cast<int32_t>(turn.yawCos * position.z - turn.yawSin * position.x);
     const auto y1 = static_cast<int32_t>(position.y);
     const auto y2 = static_cast<int32_t>(turn.pitchCos * y1 + turn.pitchSin * z1);
-    const auto z2 = static_cast<int32_t>(turn.pitchCos * z1 - turn.pitchSin * y1);
-    const auto x3 = static_cast<int32_t>(turn.rollCos * x1 + turn.rollSin * y2);
-    const auto y3 = static_cast<int32_t>(turn.rollCos * y2 - turn.rollSin * x1);
-    const double perspective = z2 / kPerspectiveDivisor + 1.0;
-    // The perspective can leave the 16-bit range (by up to 15 times): these keep the low 16 bits.
-    const auto px = static_cast<int16_t>(static_cast<int32_t>(x3 * perspective));
-    const auto py = static_cast<int16_t>(static_cast<int32_t>(y3 * perspective));
-    points.screenX[i] = static_cast<int16_t>(px + kViewCentreX);
-    points.screenY[i] = static_cast<int16_t>(static_cast<int32_t>(py * kVerticalScale) + kViewCentreY);
-    points.depth[i] = static_cast<int16_t>(z2);
+    points.depth[i] = static_cast<int16_t>(turn.pitchCos * z1 - turn.pitchSin * y1);
+    x3[i] = static_cast<int16_t>(turn.rollCos * x1 + turn.rollSin * y2);
+    y3[i] = static_cast<int16_t>(turn.rollCos * y2 - turn.rollSin * x1);
+  }
+  for (size_t i = 0; i < positions.size(); ++i) {
+    points.screenX[i] = static_cast<int16_t>(inPerspective(x3[i], points.depth[i]) + kViewCentreX);
+    points.screenY[i] = static_cast<int16_t>(verticallyScaled(inPerspective(y3[i], points.depth[i])) + kViewCentreY);
   }
 }
 
