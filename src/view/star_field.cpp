@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "view/projection.h"
@@ -20,8 +22,8 @@ constexpr int16_t kFarthestBandDepth = -300;
 constexpr int16_t kNearestBandDepth = 300;
 
 // The two depth bands of the band rule; a depth in neither keeps the colour chosen last.
-constexpr bool inFarBand(int depth) { return depth >= kFarthestBandDepth && depth < 0; }
-constexpr bool inNearBand(int depth) { return depth >= 0 && depth <= kNearestBandDepth; }
+constexpr bool inFarBand(int16_t depth) { return depth >= kFarthestBandDepth && depth < 0; }
+constexpr bool inNearBand(int16_t depth) { return depth >= 0 && depth <= kNearestBandDepth; }
 
 // Corners beyond the 16-bit range are held at its ends: such a box lies wholly off the page either
 // way, and a wrapped corner would stretch it across the screen.
@@ -47,27 +49,53 @@ void applyDepthColour(ViewState& view, int16_t depth, uint8_t farColour, uint8_t
 
 namespace {
 
+// Room for a word read or written at any entry of a batch.
+constexpr size_t kWordSlack = sizeof(uint64_t) - 1;
+using BatchBytes = std::array<uint8_t, kProjectionBatch + kWordSlack>;
+
 // The band colour of each depth of a batch, and whether the depth is in neither band (all ones) and
 // the point keeps the colour before it: worked out for the whole batch at once.
 struct BandColours {
-  std::array<uint8_t, kProjectionBatch> colour, keepsColourBefore;
+  BatchBytes colour, keepsColourBefore;
 };
 
 void findBandColours(const ProjectedBatch& points, size_t count, BandColours& bands) {
   for (size_t i = 0; i < count; ++i) {
-    const int depth = points.depth[i];
+    const int16_t depth = points.depth[i];
     bands.colour[i] = inFarBand(depth) ? kFarPointColour : inNearBand(depth) ? kNearPointColour : 0;
     bands.keepsColourBefore[i] = inFarBand(depth) || inNearBand(depth) ? 0 : 0xff;
   }
 }
 
+uint64_t wordAt(const BatchBytes& bytes, size_t index) {
+  uint64_t word;
+  std::memcpy(&word, bytes.data() + index, sizeof word);
+  return word;
+}
+
+static_assert(std::endian::native == std::endian::little, "entry i + k is byte k of the word at entry i");
+
+// The colours of eight entries in a row, each its band's or else the one before it, the first's before
+// it being colourBefore: with no branch (depths fall in the bands at random, and a branch would be
+// mispredicted for one in two) and no chain from entry to entry. Each step joins every entry's rule to
+// the rule of the entries up to `shift` bytes before it: a colour of its own, or theirs where it keeps.
+uint64_t carriedColours(uint64_t colours, uint64_t keeps, uint8_t colourBefore) {
+  for (const int shift : {8, 16, 32}) {
+    colours |= keeps & (colours << shift);
+    keeps &= (keeps << shift) | ((uint64_t{1} << shift) - 1);
+  }
+  return colours | (keeps & (colourBefore * uint64_t{0x0101010101010101}));
+}
+
 // The plain points from..to of a batch, none of them special: each takes its band colour or carries
-// the one before, and all go to the page in one call. Returns the colour carried on. The choice is
-// made by masks: depths fall in the bands at random, and a branch would be mispredicted for one in two.
+// the one before, and all go to the page in one call. Returns the colour carried on.
 uint8_t drawPlainRun(Display& display, const ProjectedBatch& points, const BandColours& bands, size_t from, size_t to,
-                     uint8_t colour, std::array<uint8_t, kProjectionBatch>& colours) {
-  for (size_t i = from; i < to; ++i)
-    colours[i] = colour = static_cast<uint8_t>(bands.colour[i] | (colour & bands.keepsColourBefore[i]));
+                     uint8_t colour, BatchBytes& colours) {
+  for (size_t i = from; i < to; i += sizeof(uint64_t)) {
+    const uint64_t word = carriedColours(wordAt(bands.colour, i), wordAt(bands.keepsColourBefore, i), colour);
+    std::memcpy(colours.data() + i, &word, sizeof word);
+    colour = static_cast<uint8_t>(word >> (8 * (std::min(to - i, sizeof word) - 1)));
+  }
   const size_t count = to - from;
   display.putPixels({std::span(points.screenX).subspan(from, count), std::span(points.screenY).subspan(from, count),
                      std::span(colours).subspan(from, count)});
@@ -104,8 +132,8 @@ void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
   ProjectedBatch points;
-  BandColours bands;
-  std::array<uint8_t, kProjectionBatch> colours;
+  BandColours bands{};  // cleared once: a word read past a run's end then holds no unset bytes
+  BatchBytes colours{};
   for (size_t start = 0; start < positions.size(); start += kProjectionBatch) {
     const std::span<const StarPosition> batch = positions.subspan(start, std::min(kProjectionBatch, positions.size() - start));
     projectEntries(batch, table.coordinateReach(), turn, points);
