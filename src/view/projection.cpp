@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kPerspectiveDivisor = 1024.0;
-constexpr double kVerticalScale = 0.73;
+constexpr int32_t kPerspectiveDivisor = 1024;
+constexpr float kVerticalScale = 0.73f;
 
 int16_t lowWord(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
@@ -37,7 +37,7 @@ constexpr double kBound = 2147483648.0;
 int16_t truncateBounded(double value) { return lowWord(static_cast<int32_t>(value)); }
 
 // Finite sines and cosines lie within -1..1, so after the first rotation every value stays far inside
-// the 32-bit range: 16-bit inputs give at most 65536, and the perspective factor at most 33.
+// the 32-bit range: 16-bit inputs give at most 65536.
 bool isFiniteTurn(const ViewTurn& turn) {
   return std::isfinite(turn.yawCos) && std::isfinite(turn.yawSin) && std::isfinite(turn.pitchCos) &&
          std::isfinite(turn.pitchSin) && std::isfinite(turn.rollCos) && std::isfinite(turn.rollSin);
@@ -51,17 +51,27 @@ constexpr double kNearReach = 8192.0;
 // T(py 0.73) for a 16-bit py, in single precision, four to an instruction: 0.73f lies above 0.73 by
 // less than 2e-8, so the product lies within 0.002 of py 73 / 100, and on its side away from zero
 // when that is a whole number; otherwise that number is at least 0.01 from a whole one.
-int32_t verticallyScaled(int16_t py) { return static_cast<int32_t>(static_cast<float>(py) * 0.73f); }
+int32_t verticallyScaled(int16_t py) { return static_cast<int32_t>(static_cast<float>(py) * kVerticalScale); }
 
 // The perspective in whole numbers, where its products are exact: x3 (z3 + 1024) / 1024, truncated
 // toward zero. It can leave the 16-bit range (by up to 15 times here): the cast keeps the low 16 bits.
 int16_t inPerspective(int16_t value, int16_t depth) {
-  return static_cast<int16_t>((int32_t{value} * depth + int32_t{value} * 1024) / 1024);
+  return static_cast<int16_t>((int32_t{value} * depth + int32_t{value} * kPerspectiveDivisor) / kPerspectiveDivisor);
 }
+
+// A processor with SSE4.1 truncates a double to a whole double in one instruction, where without it
+// the loop converts to a whole number and back: both are built, and the one for the processor is
+// chosen as the program starts.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(QUENDARILUMEN_BASELINE_ONLY)
+#define QUENDARILUMEN_FOR_EACH_PROCESSOR __attribute__((target_clones("sse4.1", "default")))
+#else
+#define QUENDARILUMEN_FOR_EACH_PROCESSOR
+#endif
 
 // The projection of near positions, where every T is the plain conversion: the rotations in double
 // precision, then the perspective and the vertical scale without conversions, in 16-bit lanes; each
 // loop vectorises.
+QUENDARILUMEN_FOR_EACH_PROCESSOR
 void projectNear(std::span<const StarPosition> positions, const ViewTurn& turn, ProjectedBatch& points) {
   std::array<int16_t, kProjectionBatch> x3, y3;
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -117,11 +127,8 @@ void projectAnywhere(const Yawed& yawed, size_t count, const ViewTurn& turn, Pro
     y3[i] = truncateLater(turn.rollCos * y2[i] - turn.rollSin * x1[i]);
   }
   for (size_t i = 0; i < count; ++i) {
-    const double perspective = z2[i] / kPerspectiveDivisor + 1.0;
-    const int16_t px = truncateLater(x3[i] * perspective);
-    const int16_t py = truncateLater(y3[i] * perspective);
-    points.screenX[i] = static_cast<int16_t>(px + kViewCentreX);  // wraps only for px above 32547
-    points.screenY[i] = static_cast<int16_t>(truncateLater(py * kVerticalScale) + kViewCentreY);
+    points.screenX[i] = static_cast<int16_t>(inPerspective(x3[i], z2[i]) + kViewCentreX);  // wraps only for px above 32547
+    points.screenY[i] = static_cast<int16_t>(verticallyScaled(inPerspective(y3[i], z2[i])) + kViewCentreY);
     points.depth[i] = z2[i];
   }
 }
