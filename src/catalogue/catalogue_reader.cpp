@@ -31,6 +31,8 @@ FileSource::FileSource(const std::filesystem::path& path, ReadWait* wait) : wait
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor_ < 0 && errno == EINTR);
   if (descriptor_ < 0) openError_ = errno;
+  struct stat status {};
+  regular_ = descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 FileSource::~FileSource() {
@@ -51,7 +53,9 @@ Result<void> FileSource::opened() const {
 Result<size_t> FileSource::readSome(std::span<char> buffer) {
   if (descriptor_ < 0) return systemFailure("", openError_);
   for (;;) {
-    if (!(wait_ ? wait_->readable(descriptor_) : waitForFileAlone(descriptor_))) return Failure{"", kReadStopped};
+    // A regular file is always ready: a wait would only cost a call a read.
+    if (!regular_ && !(wait_ ? wait_->readable(descriptor_) : waitForFileAlone(descriptor_)))
+      return Failure{"", kReadStopped};
     const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
     if (count >= 0) return static_cast<size_t>(count);
     if (errno != EINTR && errno != EAGAIN) return systemFailure("", errno);

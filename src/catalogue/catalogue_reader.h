@@ -35,7 +35,8 @@ class ReadWait {
 };
 
 // A file opened read-only, closed with the source. It is opened without waiting (a pipe with no
-// writer yet would hold the open), and every read waits first: for the file alone, or through wait.
+// writer yet would hold the open), and every read of anything but a regular file waits first: for
+// the file alone, or through wait.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const std::filesystem::path& path, ReadWait* wait = nullptr);
@@ -52,6 +53,7 @@ class FileSource final : public ByteSource {
  private:
   int descriptor_ = -1;
   int openError_ = 0;
+  bool regular_ = false;
   ReadWait* wait_;
 };
 
