@@ -197,7 +197,7 @@ long countNumberDifferences(double (*reader)(std::string_view), uint64_t seed, l
     if (differences++ == 0) {
       char values[96];
       std::snprintf(values, sizeof values, " gives %.17g, not %.17g", got, wanted);
-      firstDifference = "\"" + shown(text) + "\"" + values;
+      firstDifference.assign(1, '"').append(shown(text)).append(1, '"').append(values);
     }
   }
   return differences;
