@@ -1,7 +1,9 @@
 // quendarilumen_bench: a whole frame, projectEntry and the load, side by side in one run with the
 // machine's floor for each (clearing one page, reading the catalogue file), then the ratios.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,6 +189,44 @@ void benchReadFile(benchmark::State& state, const std::filesystem::path& path) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
+#if defined(QUENDARILUMEN_RECORDER)
+// Runs a program in folder with its output thrown away and waits for it; false when it could not run
+// or did not exit with 0.
+bool runInFolder(const char* program, std::vector<const char*> arguments, const std::filesystem::path& folder) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  arguments.insert(arguments.begin(), program);
+  arguments.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program, &actions, nullptr, const_cast<char* const*>(arguments.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A process that does nothing: what starting any program costs here.
+void benchEmptyProcess(benchmark::State& state) {
+  for (auto _ : state)
+    if (!runInFolder("/bin/true", {}, "/")) state.SkipWithError("cannot run /bin/true");
+}
+
+// The recorder from its start to its exit after the first frame, in a folder with the catalogue.
+void benchStartUp(benchmark::State& state, const std::filesystem::path& folder) {
+  for (auto _ : state)
+    if (!runInFolder(QUENDARILUMEN_RECORDER, {"--frames", "1"}, folder)) state.SkipWithError("the recorder failed");
+}
+
+// A folder holding catalogue as vintelso.dat.
+std::filesystem::path folderWithCatalogue(const std::filesystem::path& folder, const std::filesystem::path& catalogue) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(catalogue, folder / kCatalogueFileName, std::filesystem::copy_options::overwrite_existing);
+  return folder;
+}
+#endif
+
 // The page of one frame drawn at the view's angles.
 Page framePage(DrawingSetup& setup) {
   setup.display.clearActivePage();
@@ -338,6 +378,16 @@ int main(int argc, char** argv) {
 #if QUENDARILUMEN_BENCH_TERMINAL
   benchmark::RegisterBenchmark(kTerminalLayout, benchTerminalLayout, bundled)->Unit(benchmark::kMicrosecond);
 #endif
+#if defined(QUENDARILUMEN_RECORDER)
+  const std::filesystem::path runs = std::filesystem::path(generated) += "-runs";
+  benchmark::RegisterBenchmark(kEmptyProcess, benchEmptyProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark(kStartUpBundled, benchStartUp, folderWithCatalogue(runs / "749", bundled))
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark(kStartUpGenerated, benchStartUp, folderWithCatalogue(runs / "65535", generated))
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+#endif
 
   std::vector<std::string> flagStorage;
   std::vector<char*> arguments = withDefaultFlags(argc, argv, flagStorage);
@@ -349,6 +399,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
   std::filesystem::remove(generated);
+#if defined(QUENDARILUMEN_RECORDER)
+  std::filesystem::remove_all(runs);
+#endif
   printFloorSummary(report, static_cast<double>(kGeneratedLines));
   return 0;
 }

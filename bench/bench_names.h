@@ -14,3 +14,6 @@ inline constexpr const char* kFromCharsGenerated = "from_chars_65535x4";
 inline constexpr const char* kLoadGenerated = "load_65535";
 inline constexpr const char* kWindowSurface = "window_surface_1280x960";
 inline constexpr const char* kTerminalLayout = "terminal_layout_200x60";
+inline constexpr const char* kEmptyProcess = "floor_empty_process";
+inline constexpr const char* kStartUpBundled = "startup_749";
+inline constexpr const char* kStartUpGenerated = "startup_65535";

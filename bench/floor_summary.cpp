@@ -86,7 +86,18 @@ bool printFloorSummary(const FloorReporter& report, double generatedEntries) {
   if (layout > 0)
     printLine({"terminal: page laid out, 200 x 60", layout / 1e3, "us", "% of a core at 60/s",
                layout * kFramesPerSecond / 1e7, "-", true});
-  const bool all = frameSmall <= 3.5 * clear && perEntry <= 9.5 && load <= 1.3 * fromChars;
+  const double emptyProcess = report.nanoseconds(kEmptyProcess);
+  const double startSmall = report.nanoseconds(kStartUpBundled);
+  const double startLarge = report.nanoseconds(kStartUpGenerated);
+  const bool startsInTime = startLarge <= 0 || startLarge <= 15e6;
+  if (emptyProcess > 0 && startSmall > 0 && startLarge > 0) {
+    printLine({"floor: an empty process", emptyProcess / 1e6, "ms", "(floor)", 1.0, "-", true});
+    printLine({"start-up to first frame, 749", startSmall / 1e6, "ms", "x empty process", startSmall / emptyProcess, "-",
+               true});
+    printLine({"start-up to first frame, 65,535", startLarge / 1e6, "ms", "ms", startLarge / 1e6, "<= 15 ms",
+               startsInTime});
+  }
+  const bool all = frameSmall <= 3.5 * clear && perEntry <= 9.5 && load <= 1.3 * fromChars && startsInTime;
   std::puts(all ? "All targets hold." : "A target is MISSED (see docs/performance.md).");
   std::puts("The window's and terminal's CPU and frame rate: make bench-displays (bench/measure_displays.py).");
   return all;
