@@ -374,17 +374,17 @@ void storeWord(unsigned char* out, uint64_t word) {
   std::memcpy(out, &word, sizeof word);
 }
 
-// The first kKeptTypeLabelLength characters of the type label of the field at offset at of the line,
+// The first kTypeLabelLength characters of the type label of the field at offset at of the line,
 // worked out from one word of the field with no loop over its characters.
 void keepTypeLabel(const WordReader& line, ptrdiff_t at, size_t length, KeptTypeLabel& label) {
-  static_assert(kKeptTypeLabelLength == 10, "eight characters from one word, then two");
+  static_assert(kTypeLabelLength == 10, "eight characters from one word, then two");
   const uint64_t field = upperCased(firstBytes(line.wordFrom(at), length));
   const size_t blankAt = std::min<size_t>(length, 2);
   const uint64_t before = (uint64_t{1} << (8 * blankAt)) - 1;
   storeWord(label.bytes.data(), (field & before) | (uint64_t{' '} << (8 * blankAt)) | ((field & ~before) << 8));
   label.bytes[8] = static_cast<unsigned char>(field >> 56);
   label.bytes[9] = length > 8 ? static_cast<unsigned char>(upperCased(static_cast<unsigned char>(line.begin[at + 8]))) : 0;
-  label.length = static_cast<uint8_t>(std::min(length + 1, kKeptTypeLabelLength));
+  label.length = static_cast<uint8_t>(std::min(length + 1, kTypeLabelLength));
 }
 
 }  // namespace

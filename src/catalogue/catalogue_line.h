@@ -5,6 +5,7 @@
 
 #include "catalogue/bounded_text.h"
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/star_table.h"
 
 // A type label after the type-label rule: one blank longer than its field, which a line bounds.
 using TypeLabelText = BoundedText<kMaxLineLength>;
@@ -22,8 +23,7 @@ struct CatalogueFields {
 CatalogueFields parseCatalogueLine(std::string_view line);
 
 // What a star entry keeps of a type label.
-inline constexpr size_t kKeptTypeLabelLength = 10;
-using KeptTypeLabel = BoundedText<kKeptTypeLabelLength>;
+using KeptTypeLabel = BoundedText<kTypeLabelLength>;
 
 // A line's fields where they stand in it, the numbers converted.
 struct CatalogueLineFields {

@@ -25,7 +25,6 @@ constexpr size_t kShortLineBytes = 16;
 // Written in place: an entry built aside and copied in is read back, in wide loads, from the narrow
 // stores that built it, which the processor cannot forward and waits for.
 void fillStarEntry(std::string_view line, StarEntry& entry) {
-  static_assert(kKeptTypeLabelLength == kTypeLabelLength);
   const CatalogueLineFields fields = splitCatalogueLine(line, entry.typeLabel);
   entry.x = fields.x * kMapUnitsPerLightYear;
   entry.y = fields.y * kMapUnitsPerLightYear;

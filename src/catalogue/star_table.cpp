@@ -11,11 +11,15 @@ bool StarTable::append(const StarEntry& entry) {
   return true;
 }
 
+double reachOf(const StarPosition& position) {
+  if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))
+    return std::numeric_limits<double>::infinity();
+  return std::max({std::fabs(position.x), std::fabs(position.y), std::fabs(position.z)});
+}
+
 void StarTable::keepPosition(const StarEntry& entry) {
   coordinates_.push_back({entry.x, entry.y, entry.z});
-  for (const double coordinate : {entry.x, entry.y, entry.z})
-    coordinateReach_ = std::isnan(coordinate) ? std::numeric_limits<double>::infinity()
-                                              : std::max(coordinateReach_, std::fabs(coordinate));
+  coordinateReach_ = std::max(coordinateReach_, reachOf(coordinates_.back()));
 }
 
 void StarTable::reserve(size_t count) {

@@ -32,6 +32,9 @@ struct StarPosition {
   double z = 0.0;
 };
 
+// The largest magnitude of a position's coordinates; infinity when one is NaN.
+double reachOf(const StarPosition& position);
+
 class StarTable {
  public:
   uint16_t entryCount() const { return static_cast<uint16_t>(entries_.size()); }

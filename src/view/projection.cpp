@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "state/precondition.h"
 
@@ -150,10 +149,7 @@ void projectEntries(std::span<const StarPosition> positions, double reach, const
 
 ProjectedPoint projectEntry(const StarEntry& entry, const ViewTurn& turn) {
   const StarPosition position{entry.x, entry.y, entry.z};
-  const bool notANumber = std::isnan(entry.x) || std::isnan(entry.y) || std::isnan(entry.z);
-  const double reach = notANumber ? std::numeric_limits<double>::infinity()
-                                  : std::max({std::fabs(entry.x), std::fabs(entry.y), std::fabs(entry.z)});
   ProjectedBatch points;
-  projectEntries(std::span<const StarPosition>(&position, 1), reach, turn, points);
+  projectEntries(std::span<const StarPosition>(&position, 1), reachOf(position), turn, points);
   return points.at(0);
 }

@@ -53,17 +53,14 @@ namespace {
 constexpr size_t kWordSlack = sizeof(uint64_t) - 1;
 using BatchBytes = std::array<uint8_t, kProjectionBatch + kWordSlack>;
 
-// The band colour of each depth of a batch, and whether the depth is in neither band (all ones) and
-// the point keeps the colour before it: worked out for the whole batch at once.
-struct BandColours {
-  BatchBytes colour, keepsColourBefore;
-};
+// The band colour of each depth of a batch, kNoBand for a depth in neither band (whose point keeps the
+// colour before it): worked out for the whole batch at once.
+constexpr uint8_t kNoBand = 0;
 
-void findBandColours(const ProjectedBatch& points, size_t count, BandColours& bands) {
+void findBandColours(const ProjectedBatch& points, size_t count, BatchBytes& bands) {
   for (size_t i = 0; i < count; ++i) {
     const int16_t depth = points.depth[i];
-    bands.colour[i] = inFarBand(depth) ? kFarPointColour : inNearBand(depth) ? kNearPointColour : 0;
-    bands.keepsColourBefore[i] = inFarBand(depth) || inNearBand(depth) ? 0 : 0xff;
+    bands[i] = inFarBand(depth) ? kFarPointColour : inNearBand(depth) ? kNearPointColour : kNoBand;
   }
 }
 
@@ -75,11 +72,20 @@ uint64_t wordAt(const BatchBytes& bytes, size_t index) {
 
 static_assert(std::endian::native == std::endian::little, "entry i + k is byte k of the word at entry i");
 
+// All ones in each byte of bands that is kNoBand. Colours are below 128, so adding 127 to a byte sets
+// its top bit exactly when it is not 0, and carries nothing into the next byte.
+uint64_t keepingBytes(uint64_t bands) {
+  constexpr uint64_t kLowSevenBits = 0x7f7f7f7f7f7f7f7f;
+  const uint64_t banded = ((bands + kLowSevenBits) >> 7) & 0x0101010101010101;
+  return ~(banded * 0xff);
+}
+
 // The colours of eight entries in a row, each its band's or else the one before it, the first's before
 // it being colourBefore: with no branch (depths fall in the bands at random, and a branch would be
 // mispredicted for one in two) and no chain from entry to entry. Each step joins every entry's rule to
 // the rule of the entries up to `shift` bytes before it: a colour of its own, or theirs where it keeps.
-uint64_t carriedColours(uint64_t colours, uint64_t keeps, uint8_t colourBefore) {
+uint64_t carriedColours(uint64_t colours, uint8_t colourBefore) {
+  uint64_t keeps = keepingBytes(colours);
   for (const int shift : {8, 16, 32}) {
     colours |= keeps & (colours << shift);
     keeps &= (keeps << shift) | ((uint64_t{1} << shift) - 1);
@@ -89,10 +95,10 @@ uint64_t carriedColours(uint64_t colours, uint64_t keeps, uint8_t colourBefore) 
 
 // The plain points from..to of a batch, none of them special: each takes its band colour or carries
 // the one before, and all go to the page in one call. Returns the colour carried on.
-uint8_t drawPlainRun(Display& display, const ProjectedBatch& points, const BandColours& bands, size_t from, size_t to,
+uint8_t drawPlainRun(Display& display, const ProjectedBatch& points, const BatchBytes& bands, size_t from, size_t to,
                      uint8_t colour, BatchBytes& colours) {
   for (size_t i = from; i < to; i += sizeof(uint64_t)) {
-    const uint64_t word = carriedColours(wordAt(bands.colour, i), wordAt(bands.keepsColourBefore, i), colour);
+    const uint64_t word = carriedColours(wordAt(bands, i), colour);
     std::memcpy(colours.data() + i, &word, sizeof word);
     colour = static_cast<uint8_t>(word >> (8 * (std::min(to - i, sizeof word) - 1)));
   }
@@ -132,7 +138,7 @@ void drawStarField(Display& display, const StarTable& table, ViewState& view) {
   const std::span<const StarPosition> positions = table.coordinates();
   // Projected a batch at a time, which lets the processor overlap the entries' projections.
   ProjectedBatch points;
-  BandColours bands{};  // cleared once: a word read past a run's end then holds no unset bytes
+  BatchBytes bands{};  // cleared once: a word read past a run's end then holds no unset bytes
   BatchBytes colours{};
   for (size_t start = 0; start < positions.size(); start += kProjectionBatch) {
     const std::span<const StarPosition> batch = positions.subspan(start, std::min(kProjectionBatch, positions.size() - start));

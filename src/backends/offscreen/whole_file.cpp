@@ -46,7 +46,7 @@ Result<WholeFile> WholeFile::create(const fs::path& path) {
     if (!stream) return systemFailure(path.string(), errno);
     return WholeFile(path, target, {}, stream);
   }
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporary = (target.parent_path() / std::string(1, '.').append(target.filename().string()).append(".XXXXXX")).string();
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) return systemFailure(path.string(), errno);
   useCreationMode(descriptor);
