@@ -2,6 +2,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS quendarilumen quendarilumen-record RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quendarilumen_window_module)
+  # Where the viewer looks for it: the same way from its own folder as in the build.
+  install(TARGETS quendarilumen_window_module LIBRARY DESTINATION ${QUENDARILUMEN_MODULE_DIR})
+endif()
 
 # The viewer reads its catalogue from the current folder, so the catalogue gets a folder of its own
 # for the desktop entry to start in.

@@ -8,8 +8,8 @@
 #include "driver/standard_streams.h"
 #include "driver/viewer.h"
 #include "platform/platform_backend.h"
-#if QUENDARILUMEN_HAVE_WINDOW
-#include "backends/window/window_backend.h"
+#if QUENDARILUMEN_HAVE_WINDOW_MODULE
+#include "driver/window_module.h"
 #endif
 #if QUENDARILUMEN_HAVE_TERMINAL
 #include "backends/terminal/terminal_backend.h"
@@ -27,8 +27,8 @@ std::vector<std::unique_ptr<PlatformBackend>> displayCandidates() {
   const std::string_view choice = forced ? forced : "";
   const bool any = choice.empty();
   std::vector<std::unique_ptr<PlatformBackend>> candidates;
-#if QUENDARILUMEN_HAVE_WINDOW
-  if (any || choice == "window") candidates.push_back(makeWindowBackend());
+#if QUENDARILUMEN_HAVE_WINDOW_MODULE
+  if (any || choice == "window") candidates.push_back(makeWindowModuleBackend());
 #endif
 #if QUENDARILUMEN_HAVE_TERMINAL
   if (any || choice == "terminal") candidates.push_back(makeTerminalBackend());

@@ -143,4 +143,28 @@ TEST(Viewer, WithoutADisplayEndsSilentlyWithStatus0) {
   EXPECT_EQ(run.err, "");
 }
 
+// SDL2 and the libraries it brings are loaded only where a window may open: a start without a
+// graphical session does without them, and a start that tries the window finds its module.
+TEST(Viewer, LoadsTheWindowOnlyWhereAWindowMayOpen) {
+  ScratchFolder folder;
+  const auto run = [&folder](std::vector<std::string> arguments) {
+    // The dynamic loader names every library it loads on standard error.
+    arguments.insert(arguments.begin(), {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "LD_DEBUG=libs"});
+    // What the desktop's libraries keep until the end is no leak of the viewer's.
+    const std::string suppressions = sourcePath("tests/window/lsan-system-libraries.supp").string();
+    arguments.push_back("LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0");
+    arguments.push_back(QUENDARILUMEN_VIEWER);
+    return runProgram("/usr/bin/env", arguments, folder.path());
+  };
+  const ProcessResult noSession = run({"QUENDARILUMEN_DISPLAY="});
+  EXPECT_EQ(noSession.exitStatus, 0);
+  EXPECT_EQ(noSession.err.find("libSDL2"), std::string::npos);
+  if (!QUENDARILUMEN_WINDOW_MODULE_BUILT) GTEST_SKIP() << "built without the window";
+  // No X server answers there, so the window does not open, and nothing is said of it.
+  const ProcessResult tried = run({"QUENDARILUMEN_DISPLAY=window", "DISPLAY=:99999"});
+  EXPECT_EQ(tried.exitStatus, 0);
+  EXPECT_NE(tried.err.find("libSDL2"), std::string::npos);
+  EXPECT_EQ(tried.err.find("quendarilumen:"), std::string::npos) << tried.err;
+}
+
 }  // namespace

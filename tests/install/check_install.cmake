@@ -1,5 +1,5 @@
 # cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D SCRATCH=... [-D MAN=...] [-D DESKTOP_VALIDATE=...]
-#       [-D CPACK=... -D DPKG_DEB=... [-D LINTIAN=...]] -P check_install.cmake
+#       [-D CPACK=... -D DPKG_DEB=... [-D LINTIAN=...]] [-D WINDOW_MODULE=1] -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -20,11 +20,16 @@ function(install_build prefix destdir)
   endif()
 endfunction()
 
-# Exactly these files, nothing left out and nothing extra (no test program, no library).
+# Exactly these files, nothing left out and nothing extra (no test program, no library but the
+# window's module).
 function(check_tree root)
   set(expected
     bin/quendarilumen
-    bin/quendarilumen-record
+    bin/quendarilumen-record)
+  if(WINDOW_MODULE)
+    list(APPEND expected lib/quendarilumen/backends/window.so)
+  endif()
+  list(APPEND expected
     share/applications/quendarilumen.desktop
     share/doc/quendarilumen/changelog.gz
     share/doc/quendarilumen/copyright
@@ -106,6 +111,17 @@ function(check_programs prefix catalogue_dir)
     WORKING_DIRECTORY ${catalogue_dir} RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     fail("the installed viewer with QUENDARILUMEN_DISPLAY=none ended with ${status}:\n${errors}")
+  endif()
+  # The window tried where no X server answers: its module has to be found and loaded beside the
+  # installed viewer, and then the window not open, so the viewer ends with 0 and says nothing.
+  if(WINDOW_MODULE)
+    # (In a sanitizer build, what the desktop's libraries keep until the end is no leak of the viewer's.)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY QUENDARILUMEN_DISPLAY=window DISPLAY=:99999
+      LSAN_OPTIONS=suppressions=${SOURCE_DIR}/tests/window/lsan-system-libraries.supp:print_suppressions=0
+      ${prefix}/bin/quendarilumen WORKING_DIRECTORY ${catalogue_dir} RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0 OR errors MATCHES "window cannot be shown")
+      fail("the installed viewer trying the window ended with ${status}:\n${errors}")
+    endif()
   endif()
 endfunction()
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backends/common/code_page.h"
+#include "backends/window/video_drivers.h"
 #include "backends/window/x11_watch.h"
 #include "backends/common/frame_grid.h"
 #include "backends/common/page_scaling.h"
@@ -34,31 +35,6 @@ constexpr int kSmallestWidth = 320;
 constexpr int kEventLookMs = 100;
 
 // ---- Choosing to open ----
-
-bool environmentNames(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-bool atVirtualConsole() {
-  const char* terminal = ttyname(STDIN_FILENO);
-  return terminal && std::strncmp(terminal, "/dev/tty", 8) == 0 &&
-         std::isdigit(static_cast<unsigned char>(terminal[8]));
-}
-
-// The SDL video drivers to try, in order; "" leaves the choice to SDL, as the user made it. Only a
-// session named in the environment is tried (SDL would otherwise also take a console's screen from a
-// remote login, or "open" an off-screen window no one sees), and a console's screen only from there.
-std::vector<std::string> videoDriversHere() {
-  if (environmentNames("SDL_VIDEODRIVER")) return {""};
-  std::vector<std::string> drivers;
-  if (environmentNames("DISPLAY")) drivers.emplace_back("x11");
-  // The Wayland library finds a relative socket name only in XDG_RUNTIME_DIR, and complains without it.
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland && *wayland && (*wayland == '/' || environmentNames("XDG_RUNTIME_DIR"))) drivers.emplace_back("wayland");
-  if (drivers.empty() && atVirtualConsole()) drivers.emplace_back("KMSDRM");
-  return drivers;
-}
 
 // Only video: any other subsystem turns the event wait into polling.
 bool startVideo() {

@@ -1,0 +1,66 @@
+#include "driver/window_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "backends/window/video_drivers.h"
+
+namespace {
+
+// The module's place, from the program's own file rather than anything outside it can name.
+std::filesystem::path modulePath() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (program.parent_path() / QUENDARILUMEN_WINDOW_MODULE).lexically_normal();
+}
+
+using MakeBackend = PlatformBackend* (*)();
+
+// The module's backend; nothing, with one line on standard error, when the module cannot be loaded
+// (an installation that lacks it or SDL2).
+std::unique_ptr<PlatformBackend> loadWindowBackend() {
+  const std::filesystem::path path = modulePath();
+  void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::fprintf(stderr, "quendarilumen: the window cannot be shown: %s\n",
+                 path.empty() ? "the program's own file is not known" : dlerror());
+    return nullptr;
+  }
+  // Never closed: the backend's code lives in it.
+  const auto make = reinterpret_cast<MakeBackend>(dlsym(module, "quendarilumen_make_window_backend"));
+  if (make == nullptr) {
+    std::fprintf(stderr, "quendarilumen: the window cannot be shown: %s\n", dlerror());
+    return nullptr;
+  }
+  return std::unique_ptr<PlatformBackend>(make());
+}
+
+// Stands for the window backend until it opens, loading the module at that moment.
+class WindowModuleBackend final : public PlatformBackend {
+ public:
+  bool open() override {
+    if (videoDriversHere().empty()) return false;
+    if (!backend_) backend_ = loadWindowBackend();
+    return backend_ && backend_->open();
+  }
+  void show(const Page& page) override { backend_->show(page); }
+  void close() override { backend_->close(); }
+  void restoreTextScreen() override {
+    if (backend_) backend_->restoreTextScreen();
+  }
+  void abandon() override { backend_->abandon(); }
+  void collectReadyKeys(KeyQueue& queue) override { backend_->collectReadyKeys(queue); }
+  void waitForKeys(KeyQueue& queue) override { backend_->waitForKeys(queue); }
+  void waitForReadable(int descriptor, KeyQueue& queue) override { backend_->waitForReadable(descriptor, queue); }
+
+ private:
+  std::unique_ptr<PlatformBackend> backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> makeWindowModuleBackend() { return std::make_unique<WindowModuleBackend>(); }
