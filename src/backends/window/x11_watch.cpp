@@ -1,5 +1,6 @@
 #include "backends/window/x11_watch.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #if QUENDARILUMEN_X11_ERRORS
@@ -18,6 +19,7 @@ struct X11Watch {
   bool windowLost = false;
   XErrorHandler previousError = nullptr;
   XIOErrorHandler previousConnectionError = nullptr;
+  struct sigaction previousBrokenPipe {};
 };
 X11Watch gX11Watch;
 
@@ -41,9 +43,15 @@ int endOnLostConnection(Display*) {
 
 void watchX11Errors() {
   if (gX11Watch.watching) return;
-  gX11Watch = {true, 0, false, nullptr, nullptr};
+  gX11Watch = {true, 0, false, nullptr, nullptr, {}};
   gX11Watch.previousError = XSetErrorHandler(noteError);
   gX11Watch.previousConnectionError = XSetIOErrorHandler(endOnLostConnection);
+  // A write to a server that has gone away would otherwise end the program by SIGPIPE before Xlib
+  // sees the connection lost; ignored, the write fails and Xlib's lost connection takes its course.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &gX11Watch.previousBrokenPipe);
 }
 
 void watchX11Window(SDL_Window* window) {
@@ -67,6 +75,7 @@ void stopWatchingX11Errors() {
   if (!gX11Watch.watching) return;
   XSetErrorHandler(gX11Watch.previousError);
   XSetIOErrorHandler(gX11Watch.previousConnectionError);
+  sigaction(SIGPIPE, &gX11Watch.previousBrokenPipe, nullptr);
   gX11Watch = {};
 }
 

@@ -10,7 +10,8 @@
 inline constexpr int kDisplayLostStatus = 4;
 
 // From here on a lost connection ends the program (one line on standard error, kDisplayLostStatus),
-// and errors about the watched window mark it lost (the program then ends as on a closed window).
+// also when a write is the first to find it (SIGPIPE is ignored until stopWatchingX11Errors), and
+// errors about the watched window mark it lost (the program then ends as on a closed window).
 // Before SDL starts, which keeps the handlers it finds and puts them back when it quits.
 void watchX11Errors();
 // The window to watch, where it is on X11.
