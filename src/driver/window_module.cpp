@@ -40,22 +40,15 @@ std::unique_ptr<PlatformBackend> loadWindowBackend() {
 }
 
 // Stands for the window backend until it opens, loading the module at that moment.
-class WindowModuleBackend final : public PlatformBackend {
+class WindowModuleBackend final : public ForwardingBackend {
  public:
   bool open() override {
     if (videoDriversHere().empty()) return false;
     if (!backend_) backend_ = loadWindowBackend();
-    return backend_ && backend_->open();
+    if (!backend_ || !backend_->open()) return false;
+    forwardTo(backend_.get());
+    return true;
   }
-  void show(const Page& page) override { backend_->show(page); }
-  void close() override { backend_->close(); }
-  void restoreTextScreen() override {
-    if (backend_) backend_->restoreTextScreen();
-  }
-  void abandon() override { backend_->abandon(); }
-  void collectReadyKeys(KeyQueue& queue) override { backend_->collectReadyKeys(queue); }
-  void waitForKeys(KeyQueue& queue) override { backend_->waitForKeys(queue); }
-  void waitForReadable(int descriptor, KeyQueue& queue) override { backend_->waitForReadable(descriptor, queue); }
 
  private:
   std::unique_ptr<PlatformBackend> backend_;

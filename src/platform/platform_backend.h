@@ -9,8 +9,29 @@
 
 class PlatformBackend : public DisplayBackend, public KeySource {};
 
+// Hands everything but open on to another backend once there is one; restoreTextScreen before that
+// does nothing, as nothing was taken over.
+class ForwardingBackend : public PlatformBackend {
+ public:
+  void show(const Page& page) override { target_->show(page); }
+  void close() override { target_->close(); }
+  void restoreTextScreen() override {
+    if (target_) target_->restoreTextScreen();
+  }
+  void abandon() override { target_->abandon(); }
+  void collectReadyKeys(KeyQueue& queue) override { target_->collectReadyKeys(queue); }
+  void waitForKeys(KeyQueue& queue) override { target_->waitForKeys(queue); }
+  void waitForReadable(int descriptor, KeyQueue& queue) override { target_->waitForReadable(descriptor, queue); }
+
+ protected:
+  void forwardTo(PlatformBackend* target) { target_ = target; }
+
+ private:
+  PlatformBackend* target_ = nullptr;
+};
+
 // Opens the first candidate that can open here and hands everything on to it.
-class FirstAvailableBackend : public PlatformBackend {
+class FirstAvailableBackend final : public ForwardingBackend {
  public:
   explicit FirstAvailableBackend(std::vector<std::unique_ptr<PlatformBackend>> candidates)
       : candidates_(std::move(candidates)) {}
@@ -18,23 +39,13 @@ class FirstAvailableBackend : public PlatformBackend {
   bool open() override {
     for (auto& candidate : candidates_) {
       if (candidate->open()) {
-        chosen_ = candidate.get();
+        forwardTo(candidate.get());
         return true;
       }
     }
     return false;
   }
-  void show(const Page& page) override { chosen_->show(page); }
-  void close() override { chosen_->close(); }
-  void restoreTextScreen() override {
-    if (chosen_) chosen_->restoreTextScreen();
-  }
-  void abandon() override { chosen_->abandon(); }
-  void collectReadyKeys(KeyQueue& queue) override { chosen_->collectReadyKeys(queue); }
-  void waitForKeys(KeyQueue& queue) override { chosen_->waitForKeys(queue); }
-  void waitForReadable(int descriptor, KeyQueue& queue) override { chosen_->waitForReadable(descriptor, queue); }
 
  private:
   std::vector<std::unique_ptr<PlatformBackend>> candidates_;
-  PlatformBackend* chosen_ = nullptr;
 };
