@@ -21,19 +21,14 @@ std::filesystem::path modulePath() {
 using MakeBackend = PlatformBackend* (*)();
 
 // The module's backend; nothing, with one line on standard error, when the module cannot be loaded
-// (an installation that lacks it or SDL2).
+// (an installation that lacks it or SDL2). The module is never closed: the backend's code lives in it.
 std::unique_ptr<PlatformBackend> loadWindowBackend() {
   const std::filesystem::path path = modulePath();
   void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
+  const auto make = module ? reinterpret_cast<MakeBackend>(dlsym(module, "quendarilumen_make_window_backend")) : nullptr;
+  if (make == nullptr) {
     std::fprintf(stderr, "quendarilumen: the window cannot be shown: %s\n",
                  path.empty() ? "the program's own file is not known" : dlerror());
-    return nullptr;
-  }
-  // Never closed: the backend's code lives in it.
-  const auto make = reinterpret_cast<MakeBackend>(dlsym(module, "quendarilumen_make_window_backend"));
-  if (make == nullptr) {
-    std::fprintf(stderr, "quendarilumen: the window cannot be shown: %s\n", dlerror());
     return nullptr;
   }
   return std::unique_ptr<PlatformBackend>(make());
